@@ -1,0 +1,197 @@
+#include "QXFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+bool IsRegularFile(const std::string& name) {
+  struct stat st {};
+  return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int AccessFlags(uint8_t mode) {
+  switch (mode & 0x0F) {
+    case 1: return O_WRONLY;
+    case 2: return O_RDWR;
+    default: return O_RDONLY;
+  }
+}
+
+}  // namespace
+
+TQXCustomFile::TQXCustomFile(std::string fileName, bool overwrite, uint8_t openMode)
+    : FFileName(std::move(fileName)), FOverwrite(overwrite), FOpenMode(openMode) {}
+
+TQXCustomFile::~TQXCustomFile() {
+  if (FHandle >= 0) close(FHandle);
+}
+
+bool TQXCustomFile::OpenDescriptor(int flags) {
+  FHandle = open(FFileName.c_str(), flags | O_CLOEXEC, 0644);
+  FLastError = FHandle >= 0 ? 0 : errno;
+  FOpened = FHandle >= 0;
+  return FOpened;
+}
+
+TQXFile::TQXFile(std::string fileName, bool overwrite, uint8_t openMode)
+    : TQXCustomFile(std::move(fileName), overwrite, openMode) {
+  if (IsRegularFile(FFileName))
+    OpenDescriptor(AccessFlags(FOpenMode));
+  else
+    FLastError = ENOENT;
+}
+
+bool TQXFile::Read(void* buffer, size_t count) {
+  FBytesMoved = 0;
+  if (!FOpened || FSeekPastEnd) {
+    if (FOpened) FLastError = EINVAL;
+    return false;
+  }
+  auto* out = static_cast<char*>(buffer);
+  while (FBytesMoved < count) {
+    const ssize_t n = read(FHandle, out + FBytesMoved, count - FBytesMoved);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      FLastError = errno;
+      return false;
+    }
+    if (n == 0) break;
+    FBytesMoved += static_cast<size_t>(n);
+  }
+  FLastError = 0;
+  return true;
+}
+
+bool TQXFile::Write(const void* buffer, size_t count) {
+  FBytesMoved = 0;
+  if (!FOpened) return false;
+  const auto* in = static_cast<const char*>(buffer);
+  while (FBytesMoved < count) {
+    const ssize_t n = write(FHandle, in + FBytesMoved, count - FBytesMoved);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      FLastError = n < 0 ? errno : EIO;
+      return false;
+    }
+    FBytesMoved += static_cast<size_t>(n);
+  }
+  FSeekPastEnd = false;
+  FLastError = 0;
+  return true;
+}
+
+bool TQXFile::Seek(int64_t position) {
+  if (!FOpened) return false;
+  if (position < 0 || lseek(FHandle, position, SEEK_SET) < 0) {
+    FLastError = EINVAL;
+    return false;
+  }
+  // A seek beyond the end sets a status and makes the following reads fail.
+  FSeekPastEnd = position > Size();
+  FLastError = FSeekPastEnd ? EINVAL : 0;
+  return !FSeekPastEnd;
+}
+
+int64_t TQXFile::Position() const {
+  if (!FOpened) return 0;
+  const off_t at = lseek(FHandle, 0, SEEK_CUR);
+  return at < 0 ? 0 : at;
+}
+
+int64_t TQXFile::Size() const {
+  if (!FOpened) return 0;
+  struct stat st {};
+  return fstat(FHandle, &st) == 0 ? st.st_size : 0;
+}
+
+bool TQXFile::Truncate() {
+  if (!FOpened) return false;
+  const bool ok = ftruncate(FHandle, Position()) == 0;
+  FLastError = ok ? 0 : errno;
+  return ok;
+}
+
+bool TQXFile::Eof() const { return FOpened && Position() >= Size(); }
+
+TQXTextFile::TQXTextFile(std::string fileName, bool overwrite, uint8_t openMode)
+    : TQXCustomFile(std::move(fileName), overwrite, openMode) {
+  if (FFileName.empty()) return;
+  struct stat st {};
+  if (stat(FFileName.c_str(), &st) != 0)
+    OpenDescriptor(O_RDWR | O_CREAT | O_TRUNC);  // a missing file starts empty
+  else if (FOpenMode == fmReadShareAll)
+    OpenDescriptor(O_RDONLY);
+  else if (FOverwrite)
+    OpenDescriptor(O_WRONLY | O_TRUNC);
+  else
+    OpenDescriptor(O_WRONLY | O_APPEND);
+}
+
+bool TQXTextFile::Fill() {
+  if (FAtEnd) return false;
+  if (FBufferPos > 0) {
+    FBuffer.erase(0, FBufferPos);
+    FBufferPos = 0;
+  }
+  char chunk[65536];
+  ssize_t n;
+  do n = read(FHandle, chunk, sizeof chunk);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    FAtEnd = true;
+    FLastError = n < 0 ? errno : 0;
+    return false;
+  }
+  FBuffer.append(chunk, static_cast<size_t>(n));
+  return true;
+}
+
+bool TQXTextFile::ReadLine(std::string& text) {
+  text.clear();
+  if (!FOpened) return false;
+  size_t newline;
+  while ((newline = FBuffer.find('\n', FBufferPos)) == std::string::npos)
+    if (!Fill()) break;
+  if (newline == std::string::npos) {
+    if (FBufferPos >= FBuffer.size()) return false;
+    newline = FBuffer.size();
+  }
+  size_t end = newline;
+  if (end > FBufferPos && FBuffer[end - 1] == '\r' && newline < FBuffer.size()) --end;
+  text.assign(FBuffer, FBufferPos, end - FBufferPos);
+  FBufferPos = newline < FBuffer.size() ? newline + 1 : newline;
+  return true;
+}
+
+bool TQXTextFile::WriteLine(std::string_view text) {
+  if (!FOpened) return false;
+  std::string line(text);
+  line += "\r\n";
+  std::string_view left = line;
+  while (!left.empty()) {
+    const ssize_t n = write(FHandle, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      FLastError = n < 0 ? errno : EIO;
+      return false;
+    }
+    left.remove_prefix(static_cast<size_t>(n));
+  }
+  FLastError = 0;
+  return true;
+}
+
+bool TQXTextFile::Eof() {
+  if (!FOpened) return false;
+  if (FBufferPos < FBuffer.size()) return false;
+  return !Fill();
+}
+
+}  // namespace qx

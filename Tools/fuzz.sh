@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, ASan and UBSan (build-fuzz/) and runs one:
+#   Tools/fuzz.sh TARGET [SECONDS] [libFuzzer options...]
+# The corpus grows in Fuzz/corpus-TARGET (not committed); seeds come from
+# Fuzz/<family>/seeds-TARGET when that folder exists.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+target="${1:?usage: Tools/fuzz.sh TARGET [SECONDS] [options...]}"
+seconds="${2:-60}"
+shift $(( $# >= 2 ? 2 : 1 ))
+"$root/Tools/deps/install.sh" "$root/Tools/deps/packages-fuzz.txt"
+export QX_BUILD_DIR="$root/build-fuzz"
+CC=clang CXX=clang++ "$root/Tools/build.sh" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQX_BUILD_FUZZERS=ON -DQX_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+exe=$(find "$QX_BUILD_DIR/Fuzz" -type f -executable -name "$target" | head -n 1)
+[[ -n "$exe" ]] || { echo "no fuzz target $target" >&2; exit 2; }
+corpus="$root/Fuzz/corpus-$target"
+mkdir -p "$corpus"
+seeds=$(find "$root/Fuzz" -type d -name "seeds-$target" | head -n 1)
+"$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$@" "$corpus" ${seeds:+"$seeds"}

@@ -22,11 +22,10 @@ constexpr size_t kPageHeaderSize = 27;
 constexpr size_t kMaxHeaderBytes = size_t(64) << 20;
 constexpr size_t kLastPageSearch = 65536 + 282;
 
-// The comments the player shows; the first seven are the ones it edits.
+// The comments the player shows.
 enum TSlot { slTitle, slArtist, slAlbum, slTrack, slDate, slGenre, slComment, slPerformer, slDescription, slCount };
 constexpr const char* kSlotNames[slCount] = {"TITLE", "ARTIST", "ALBUM", "TRACKNUMBER", "DATE",
                                              "GENRE", "COMMENT", "PERFORMER", "DESCRIPTION"};
-constexpr int kEditedSlots = slPerformer;
 
 const std::array<uint32_t, 256>& CrcTable() {
   static const std::array<uint32_t, 256> table = [] {
@@ -184,6 +183,8 @@ void TQXOggTag::Reset() {
   Samples = 0;
   Title.clear(), Artist.clear(), Album.clear(), Date.clear(), Genre.clear(), Comment.clear(), Vendor.clear();
   TrackText.clear(), FTrackNumber.clear();
+  FArtistName = kSlotNames[slArtist];
+  FCommentName = kSlotNames[slComment];
   FComments.clear();
 }
 
@@ -212,14 +213,19 @@ bool TQXOggTag::Read() {
     }
   }
   Title = slots[slTitle];
-  Artist = slots[slArtist].empty() ? slots[slPerformer] : slots[slArtist];
+  // A shown value that stands in for an empty one is written back where it came from.
+  const bool performer = slots[slArtist].empty() && !slots[slPerformer].empty();
+  Artist = slots[performer ? slPerformer : slArtist];
+  FArtistName = kSlotNames[performer ? slPerformer : slArtist];
   Album = slots[slAlbum];
   FTrackNumber = slots[slTrack];
   Track = uint16_t(FirstNumber(FTrackNumber, std::numeric_limits<uint32_t>::max()) % 256);
   TrackText = std::to_string(Track);
   Date = slots[slDate];
   Genre = slots[slGenre];
-  Comment = slots[slComment].empty() ? slots[slDescription] : slots[slComment];
+  const bool description = slots[slComment].empty() && !slots[slDescription].empty();
+  Comment = slots[description ? slDescription : slComment];
+  FCommentName = kSlotNames[description ? slDescription : slComment];
   Samples = LastGranule(file, headers.Pages.front().Serial());
   return true;
 }
@@ -254,15 +260,18 @@ std::string TQXOggTag::RenderCommentPacket(bool keepOthers) const {
   // The track keeps its stored text ("7/12", "300") while its number is unchanged.
   const bool trackUnchanged = FirstNumber(FTrackNumber, std::numeric_limits<uint32_t>::max()) % 256 == Track;
   const std::string track = Track == 0 ? "" : trackUnchanged ? FTrackNumber : std::to_string(Track);
-  const std::string* values[kEditedSlots] = {&Title, &Artist, &Album, &track, &Date, &Genre, &Comment};
+  const std::pair<const char*, const std::string*> edited[] = {
+      {kSlotNames[slTitle], &Title}, {FArtistName, &Artist}, {kSlotNames[slAlbum], &Album},
+      {kSlotNames[slTrack], &track}, {kSlotNames[slDate], &Date}, {kSlotNames[slGenre], &Genre},
+      {FCommentName, &Comment}};
   std::vector<std::string> items;
   if (keepOthers) {
-    for (int slot = 0; slot < kEditedSlots; ++slot)
-      if (const std::string value(TrimText(*values[slot])); !value.empty())
-        items.push_back(std::string(kSlotNames[slot]) + "=" + std::string(ValidUTF8Prefix(value)));
+    for (const auto& [name, value] : edited)
+      if (const std::string_view text = TrimText(*value); !text.empty())
+        items.push_back(std::string(name) + "=" + std::string(ValidUTF8Prefix(text)));
     for (const std::string& item : FComments) {
       const std::string name = UpperCase(std::string_view(item).substr(0, item.find('=')));
-      if (std::none_of(kSlotNames, kSlotNames + kEditedSlots, [&](const char* n) { return name == n; }))
+      if (std::none_of(std::begin(edited), std::end(edited), [&](const auto& e) { return name == e.first; }))
         items.push_back(item);
     }
   }

@@ -53,6 +53,8 @@ class TQXOggTag {
 
   std::vector<std::string> FComments;
   std::string FTrackNumber;  // TRACKNUMBER as stored
+  const char* FArtistName = "ARTIST";    // or PERFORMER, where Artist came from
+  const char* FCommentName = "COMMENT";  // or DESCRIPTION
 };
 
 }  // namespace qx

@@ -197,7 +197,8 @@ std::string ReadAt(TQXFile& file, int64_t offset, size_t count) {
 
 bool IsWritableFile(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), W_OK) == 0;
+  // A file marked read-only stays unchanged, also for the superuser.
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) && access(path.c_str(), W_OK) == 0;
 }
 
 namespace {

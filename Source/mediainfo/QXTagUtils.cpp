@@ -189,6 +189,8 @@ uint32_t FirstNumber(std::string_view text, uint32_t max) {
 }
 
 std::string ReadAt(TQXFile& file, int64_t offset, size_t count) {
+  // Sizes come from the file itself: never allocate more than it holds.
+  count = size_t(std::clamp<int64_t>(file.Size() - offset, 0, int64_t(count)));
   std::string data(count, '\0');
   if (!file.Seek(offset) || !file.Read(data.data(), count)) return {};
   data.resize(file.BytesMoved());
@@ -223,9 +225,22 @@ bool WriteAll(int fd, const char* data, size_t count) {
 
 }  // namespace
 
-TFileRewrite::TFileRewrite(const std::string& path) : FPath(path), FTemp(TempNameFor(path)) {
-  if (!IsWritableFile(path)) return;
-  FSource = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// The file a symbolic link points to: the link itself must survive the rename.
+std::string RealPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string out = resolved;
+  free(resolved);
+  return out;
+}
+
+}  // namespace
+
+TFileRewrite::TFileRewrite(const std::string& path) : FPath(RealPath(path)), FTemp(TempNameFor(FPath)) {
+  if (!IsWritableFile(FPath)) return;
+  FSource = open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (FSource < 0) return;
   FTarget = mkostemp(FTemp.data(), O_CLOEXEC);
   FOk = FTarget >= 0;
@@ -261,7 +276,11 @@ bool TFileRewrite::CopyRange(int64_t from, int64_t to) {
 bool TFileRewrite::Commit() {
   if (!FOk) return false;
   struct stat st {};
-  FOk = fstat(FSource, &st) == 0 && fchmod(FTarget, st.st_mode & 07777) == 0 && fsync(FTarget) == 0;
+  FOk = fstat(FSource, &st) == 0;
+  // Keeps the owner when we may (only the superuser may give a file away;
+  // anyone else's copy is theirs already), then the permissions.
+  [[maybe_unused]] const int owned = FOk ? fchown(FTarget, st.st_uid, st.st_gid) : -1;
+  FOk = FOk && fchmod(FTarget, st.st_mode & 07777) == 0 && fsync(FTarget) == 0;
   const bool closed = close(FTarget) == 0;
   FTarget = -1;
   if (FOk && closed && rename(FTemp.c_str(), FPath.c_str()) == 0) return true;

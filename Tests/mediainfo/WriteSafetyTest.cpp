@@ -140,3 +140,16 @@ TEST(WriteSafety, ReadOnlyFileRefused) {
     EXPECT_EQ(ReadFile(path), before) << writer.Name;
   }
 }
+
+// A write through a symbolic link changes the file it points to and keeps the link.
+TEST(WriteSafety, SymbolicLinkKept) {
+  for (const TWriter& writer : Writers()) {
+    TTempDir dir;
+    const std::string target = CopyTo(writer.Source, dir.Path(), "target");
+    const std::string link = dir.File("link");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(writer.Write(link, "Through a link")) << writer.Name;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << writer.Name;
+    EXPECT_NE(ReadFile(target), ReadFile(writer.Source)) << writer.Name;
+  }
+}

@@ -331,13 +331,24 @@ std::vector<TOggPage> Paginate(const std::vector<std::string>& packets, uint32_t
   return pages;
 }
 
+bool HoldsPageSignature(TQXFile& file, int64_t from, int64_t to) {
+  constexpr size_t kStep = 1 << 16;
+  for (int64_t at = from; at < to; at += kStep) {
+    const std::string part = ReadAt(file, at, kStep + 3);  // overlaps the next step by 3 bytes
+    if (part.find("OggS") != std::string::npos) return true;
+  }
+  return false;
+}
+
 // Copies the pages from Offset to the end of the file, renumbering the pages
-// of Serial by Shift; false when something there is not a page.
+// of Serial by Shift. Bytes after the last page (an appended trailer) are
+// copied as they are; false when pages follow something that is not a page.
 bool CopyRenumbered(TQXFile& file, int64_t offset, uint32_t serial, int64_t shift, TFileRewrite& rewrite) {
   const int64_t size = file.Size();
   TOggPage page;
   while (offset < size) {
-    if (!ReadPage(file, offset, page)) return false;
+    if (!ReadPage(file, offset, page))
+      return !HoldsPageSignature(file, offset, size) && rewrite.CopyRange(offset, size);
     if (page.Serial() == serial) {
       StoreLE32(page.Header, 18, uint32_t(int64_t(page.Sequence()) + shift));
       SetChecksum(page.Header, page.Data);

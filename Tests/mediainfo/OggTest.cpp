@@ -157,18 +157,23 @@ TEST(OggTag, UnchangedWriteKeepsTheOtherPages) {
   EXPECT_EQ(after.substr(audio), original.substr(audio));
 }
 
-// An ID3v2 tag in front of the Ogg data is skipped on reading and kept on writing.
-TEST(OggTag, ID3v2InFront) {
+// An ID3v2 tag in front of the Ogg data is skipped on reading; it and a
+// trailer after the last page stay in place when the pages are renumbered.
+TEST(OggTag, TagsAroundTheOggData) {
   TTempDir dir;
   const std::string id3 = ID3v2Tag(3, ID3v2Frame(3, "TIT2", std::string("\x00Id3", 4)), 0, 100);
+  const std::string trailer = "TAG" + std::string(125, 't');
   const std::string path = dir.File("i.ogg");
-  WriteFile(path, id3 + ReadFile(TaggedOgg()));
+  WriteFile(path, id3 + ReadFile(TaggedOgg()) + trailer);
   TQXOggTag tag(path);
   EXPECT_EQ(tag.ID3v2Size, int64_t(id3.size()));
   EXPECT_EQ(tag.Title, "Sinewave");
   tag.Title = "After";
+  tag.Comment = std::string(70000, 'c');
   ASSERT_TRUE(tag.Write());
-  EXPECT_EQ(ReadFile(path).substr(0, id3.size()), id3);
+  const std::string after = ReadFile(path);
+  EXPECT_EQ(after.substr(0, id3.size()), id3);
+  EXPECT_EQ(after.substr(after.size() - trailer.size()), trailer);
   EXPECT_EQ(TQXOggTag(path).Title, "After");
 }
 

@@ -59,3 +59,27 @@ TEST(TagTool, Errors) {
   EXPECT_EQ(RunTool("tags " + ShellQuote(dir.File("missing.mp3"))).ExitStatus, 1);
   EXPECT_EQ(RunTool("tags set " + path + " --format vorbis title=x").ExitStatus, 1);
 }
+
+// Each container shows its own structure; set reaches Vorbis comments and AVI INFO.
+TEST(TagTool, OtherContainers) {
+  TTempDir dir;
+  const std::string ogg = ShellQuote(CopyTo(
+      MadeFile("tool.ogg", std::string(kSine) + " ! vorbisenc ! oggmux ! filesink location=%s"), dir.Path(), "t.ogg"));
+  const std::string avi = ShellQuote(CopyTo(MadeFile("tool.avi", "videotestsrc num-buffers=5 ! video/x-raw,width=64,"
+                                                                 "height=48 ! avenc_mpeg4 ! avimux ! filesink location=%s"),
+                                            dir.Path(), "t.avi"));
+  const std::string wav = ShellQuote(MadeFile("tool.wav", std::string(kSine) + " ! wavenc ! filesink location=%s"));
+  ASSERT_EQ(RunTool("tags set " + ogg + " --format vorbis title=Ogg track=3").ExitStatus, 0);
+  ASSERT_EQ(RunTool("tags set " + avi + " --format avi INAM=Film icmt=Note").ExitStatus, 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {ogg, "\"kind\": 4, \"name\": \"Ogg Vorbis\", \"vorbis\": {\"channels\": 2, \"sample_rate\": 44100"},
+      {ogg, "\"title\": \"Ogg\", \"artist\": \"\", \"album\": \"\", \"track\": 3"},
+      {avi, "\"avi_info\": {\"status\": 0, \"info\": {\"INAM\": \"Film\", \"ICMT\": \"Note\"}}"},
+      {wav, "\"wav\": {\"format_id\": 1, \"format\": \"PCM\", \"channels\": 2"},
+  };
+  for (const auto& [file, expected] : cases) {
+    const TCommandResult shown = RunTool("tags " + file);
+    EXPECT_EQ(shown.ExitStatus, 0) << file;
+    EXPECT_NE(shown.Stdout.find(expected), std::string::npos) << shown.Stdout;
+  }
+}

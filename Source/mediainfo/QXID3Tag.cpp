@@ -271,6 +271,7 @@ struct TQXID3v2Tag::TParsed {
   uint8_t Version = 0;
   uint8_t TagFlags = 0;
   bool FramesReadable = false;
+  bool FramesComplete = false;  // nothing after the frames but padding
   std::vector<TID3v2Frame> Frames;
   int CommentFrame = -1;  // the frames the comment and the link come from
   int LinkFrame = -1;
@@ -299,8 +300,10 @@ bool TQXID3v2Tag::Exists() const {
 namespace {
 
 // Splits the tag body (after the header, unsynchronisation undone for 2.2 and
-// 2.3) into frames. Stops at padding or at a frame that overruns the tag.
-std::vector<TID3v2Frame> SplitFrames(std::string_view body, uint8_t version) {
+// 2.3) into frames; 2.4 sizes are 7-bit unless PlainSizes. Clean when the
+// frames end in padding (zero bytes) or at the end of the tag: anything else
+// would be lost by a rewrite.
+std::vector<TID3v2Frame> SplitFrames(std::string_view body, uint8_t version, bool plainSizes, bool& clean) {
   std::vector<TID3v2Frame> frames;
   const size_t headerSize = version == 2 ? 6 : 10;
   const size_t idSize = version == 2 ? 3 : 4;
@@ -308,7 +311,9 @@ std::vector<TID3v2Frame> SplitFrames(std::string_view body, uint8_t version) {
   while (at + headerSize <= body.size()) {
     const unsigned char* h = Bytes(body) + at;
     if (h[0] < 'A' || h[0] > 'Z') break;  // padding
-    const uint32_t size = version == 2 ? ReadBE24(h + 3) : version == 3 ? ReadBE32(h + 4) : ReadSyncSafe(h + 4);
+    const uint32_t size = version == 2                 ? ReadBE24(h + 3)
+                          : version == 3 || plainSizes ? ReadBE32(h + 4)
+                                                       : ReadSyncSafe(h + 4);
     if (size > body.size() - at - headerSize) break;
     TID3v2Frame frame;
     frame.Id.assign(body.substr(at, idSize));
@@ -317,6 +322,7 @@ std::vector<TID3v2Frame> SplitFrames(std::string_view body, uint8_t version) {
     frames.push_back(std::move(frame));
     at += headerSize + size;
   }
+  clean = body.find_first_not_of('\0', at) == std::string_view::npos;
   return frames;
 }
 
@@ -360,8 +366,17 @@ bool TQXID3v2Tag::ParseFile(TParsed& parsed) const {
   if (body.size() != bodySize) return true;
   if (parsed.Version < 4 && (parsed.TagFlags & kTagUnsynchronised)) body = Resynchronise(body);
   const size_t extended = ExtendedHeaderSize(body, parsed.Version, parsed.TagFlags);
-  parsed.Frames = SplitFrames(std::string_view(body).substr(extended), parsed.Version);
+  const std::string_view frames = std::string_view(body).substr(extended);
+  bool clean = false;
+  parsed.Frames = SplitFrames(frames, parsed.Version, false, clean);
+  // Some writers put plain sizes into 2.4 tags.
+  if (!clean && parsed.Version == 4) {
+    bool plainClean = false;
+    std::vector<TID3v2Frame> plain = SplitFrames(frames, 4, true, plainClean);
+    if (plainClean) parsed.Frames = std::move(plain), clean = true;
+  }
   parsed.FramesReadable = true;
+  parsed.FramesComplete = clean;
   parsed.CommentFrame = DescribedFrame(parsed.Frames, CommentId(parsed.Version), parsed.Version, parsed.FrameUnsync());
   parsed.LinkFrame = DescribedFrame(parsed.Frames, LinkId(parsed.Version), parsed.Version, parsed.FrameUnsync());
   return true;
@@ -459,8 +474,8 @@ std::string TQXID3v2Tag::RenderTag(const TParsed& parsed) const {
 bool TQXID3v2Tag::Write() {
   TParsed parsed;
   if (!ParseFile(parsed)) return false;
-  // A tag we cannot take apart is never replaced: its frames would be lost.
-  if (parsed.HasHeader && !parsed.FramesReadable) return false;
+  // A tag we cannot take apart whole is never replaced: its frames would be lost.
+  if (parsed.HasHeader && !(parsed.FramesReadable && parsed.FramesComplete)) return false;
   const std::string tag = RenderTag(parsed);
   if (tag.empty()) return false;
   TFileRewrite rewrite(FileName);

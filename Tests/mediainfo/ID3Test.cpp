@@ -284,16 +284,41 @@ TEST(ID3v2, TagSizeRules) {
   EXPECT_EQ(ReadFile(bare), ReadFile(CBRFile()));
 }
 
-// A tag whose frames cannot be taken apart is never replaced.
+// A tag whose frames cannot be taken apart whole is never replaced.
 TEST(ID3v2, RefusesToReplaceUnreadableTag) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"2.2 compressed", ID3v2Tag(2, ID3v2Frame(2, "TT2", std::string("\x00Old", 4)), 0x40)},
+      {"bytes after the frames", ID3v2Tag(3, ID3v2Frame(3, "TIT2", std::string("\x00Old", 4)) + "1234garbage")},
+  };
   TTempDir dir;
-  const std::string path = dir.File("z.mp3");
-  WriteFile(path, ID3v2Tag(2, ID3v2Frame(2, "TT2", std::string("\x00Old", 4)), 0x40) + MPEGFrames(3));
-  const std::string before = ReadFile(path);
+  for (const auto& [name, tagBytes] : cases) {
+    const std::string path = dir.File("z.mp3");
+    WriteFile(path, tagBytes + MPEGFrames(3));
+    const std::string before = ReadFile(path);
+    TQXID3v2Tag tag(path);
+    tag.Title = "New";
+    EXPECT_FALSE(tag.Write()) << name;
+    EXPECT_EQ(ReadFile(path), before) << name;
+    EXPECT_TRUE(tag.Remove()) << name;
+    EXPECT_EQ(ReadFile(path), MPEGFrames(3)) << name;
+  }
+}
+
+// 2.4 tags whose writers used plain sizes read as meant, and a write fixes them.
+TEST(ID3v2, PlainSizesIn24) {
+  const std::string title(200, 't');
+  const std::string frames = "TIT2" + Be32(201) + std::string(2, '\0') + std::string(1, '\0') + title +
+                             "TPE1" + Be32(4) + std::string(2, '\0') + std::string("\x00" "Art", 4);
+  TTempDir dir;
+  const std::string path = dir.File("p.mp3");
+  WriteFile(path, ID3v2Tag(4, frames, 0, 50) + MPEGFrames(3));
   TQXID3v2Tag tag(path);
-  tag.Title = "New";
-  EXPECT_FALSE(tag.Write());
-  EXPECT_EQ(ReadFile(path), before);
-  EXPECT_TRUE(tag.Remove());
-  EXPECT_EQ(ReadFile(path), MPEGFrames(3));
+  EXPECT_TRUE(tag.Title == title);
+  EXPECT_EQ(tag.Artist, "Art");
+  tag.Album = "Alb";
+  ASSERT_TRUE(tag.Write());
+  TagLib::MPEG::File file(path.c_str());
+  EXPECT_TRUE(Utf8(file.ID3v2Tag()->title()) == title);
+  EXPECT_EQ(Utf8(file.ID3v2Tag()->artist()), "Art");
+  EXPECT_EQ(Utf8(file.ID3v2Tag()->album()), "Alb");
 }

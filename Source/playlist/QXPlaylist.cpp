@@ -231,7 +231,10 @@ void TQXPlaylist::RemoveWhere(const std::vector<bool>& doomed) {
   }
   size_t kept = 0;
   for (size_t i = 0; i < items.size(); ++i)
-    if (!doomed[i]) items[kept++] = std::move(items[i]);
+    if (!doomed[i]) {
+      if (kept != i) items[kept] = std::move(items[i]);
+      ++kept;
+    }
   items.resize(kept);
   AfterRemoval();
 }

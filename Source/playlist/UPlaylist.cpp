@@ -43,6 +43,12 @@ bool IsSafeCharacter(uint32_t c) {
   return c < 0x80 && std::string_view(" ()*+,-./:;=\\").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// XML 1.0 has no way to write these, not even as references: a parser
+// rejects the whole document. They are written as U+FFFD instead.
+bool IsXmlCharacter(uint32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
+}
+
 const TPlaylistReader* ReaderOf(TPlaylistFormat format) {
   for (const auto& reader : PlaylistReaders())
     if (reader.Format == format) return &reader;
@@ -223,6 +229,7 @@ std::string EscapeEntities(std::string_view text) {
     } else if (!NextCodePoint(text, pos, c)) {
       c = static_cast<unsigned char>(text[pos - 1]);  // a stray byte, kept as its Latin-1 character
     }
+    if (!IsXmlCharacter(c)) c = ReplacementCharacter;
     if (IsSafeCharacter(c)) {
       result += static_cast<char>(c);
     } else {

@@ -75,8 +75,8 @@ int ReadMLS(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
   return batch.First();
 }
 
-// Path lines, each optionally followed by a ">N" title line; the line after a
-// path is consumed whatever it holds.
+// Path lines, each optionally followed by a ">N" title line. A path line
+// right after a path is an entry of its own, so bare path lists lose nothing.
 int ReadLAP(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
   TLoadBatch batch(list, source);
   batch.Start(clear);
@@ -86,7 +86,9 @@ int ReadLAP(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
     if (!IsDrivePathLine(line)) continue;
     const int entry = batch.Add(line, "", 0);
     if (i + 1 == lines.size()) break;
-    const std::string_view next = TrimView(lines[++i]);
+    const std::string_view next = TrimView(lines[i + 1]);
+    if (IsDrivePathLine(next)) continue;
+    ++i;
     if (StartsWithNoCase(next, ">n")) list.Items()[entry].Caption = next.substr(std::min<size_t>(3, next.size()));
   }
   RequestAllMetadata(list, false);

@@ -19,11 +19,9 @@ std::string_view Unquoted(std::string_view value) {
 TQXIniText::TQXIniText(std::string_view text) {
   TSection* section = nullptr;
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = TrimView(text.substr(pos, end - pos));
-    pos = end + 1;
+  std::string_view rawLine;
+  while (NextLine(text, pos, rawLine)) {
+    const std::string_view line = TrimView(rawLine);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const size_t close = line.find(']');

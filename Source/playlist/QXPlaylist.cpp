@@ -10,6 +10,7 @@
 #include "QXPlaylistUtils.h"
 #include "QXRandom.h"
 #include "QXTimeUtils.h"
+#include "UFunctions.h"
 
 namespace qx {
 
@@ -17,40 +18,40 @@ namespace {
 
 using TItemList = std::vector<TQXPlaylistItem>;
 
-// The order of Items under a key read once per entry. Probing the file system
-// inside the comparison would stat every file log2(n) times.
+// The stable order of entries under keys read once per entry: probing the
+// file system or folding letter case inside the comparison would repeat that
+// work log2(n) times per entry.
 template <typename TKey>
-std::vector<size_t> OrderByKey(const TItemList& items, TKey (*key)(const TQXPlaylistItem&)) {
-  std::vector<TKey> keys;
-  keys.reserve(items.size());
-  for (const auto& item : items) keys.push_back(key(item));
-  std::vector<size_t> order(items.size());
+std::vector<size_t> OrderByKeys(const std::vector<TKey>& keys) {
+  std::vector<size_t> order(keys.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
   return order;
 }
 
-std::vector<size_t> OrderByText(const TItemList& items, const std::string TQXPlaylistItem::*field) {
-  std::vector<size_t> order(items.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return CompareTextNoCase(items[a].*field, items[b].*field) < 0;
-  });
-  return order;
+template <typename TKeyOf>
+std::vector<size_t> OrderBy(const TItemList& items, TKeyOf keyOf) {
+  std::vector<decltype(keyOf(items.front()))> keys;
+  keys.reserve(items.size());
+  for (const auto& item : items) keys.push_back(keyOf(item));
+  return OrderByKeys(keys);
 }
 
-int64_t SizeKey(const TQXPlaylistItem& item) { return FileSizeOf(item.FileName); }
-// Files changed on the same day tie.
-int64_t DayKey(const TQXPlaylistItem& item) { return static_cast<int64_t>(std::trunc(FileDateOf(item.FileName))); }
-uint32_t LengthKey(const TQXPlaylistItem& item) { return item.Length; }
+// Byte strings compare unsigned, a prefix first: with the letters folded
+// this is the ASCII case-insensitive order of CompareTextNoCase.
+std::string FoldedKey(const std::string& text) { return UpperCase(text); }
 
 std::vector<size_t> SortOrder(const TItemList& items, int kind) {
   switch (kind) {
-    case skName: return OrderByText(items, &TQXPlaylistItem::Caption);
-    case skPath: return OrderByText(items, &TQXPlaylistItem::FileName);
-    case skSize: return OrderByKey(items, SizeKey);
-    case skDate: return OrderByKey(items, DayKey);
-    default: return OrderByKey(items, LengthKey);
+    case skName: return OrderBy(items, [](const TQXPlaylistItem& item) { return FoldedKey(item.Caption); });
+    case skPath: return OrderBy(items, [](const TQXPlaylistItem& item) { return FoldedKey(item.FileName); });
+    case skSize: return OrderBy(items, [](const TQXPlaylistItem& item) { return FileSizeOf(item.FileName); });
+    // Files changed on the same day tie.
+    case skDate:
+      return OrderBy(items, [](const TQXPlaylistItem& item) {
+        return static_cast<int64_t>(std::trunc(FileDateOf(item.FileName)));
+      });
+    default: return OrderBy(items, [](const TQXPlaylistItem& item) { return item.Length; });
   }
 }
 

@@ -42,6 +42,7 @@ class TQXPlaylistItems {
   const TQXPlaylistItem& operator[](int Index) const { return FItems[static_cast<size_t>(Index)]; }
 
   TQXPlaylistItem& Add();
+  void Reserve(int Capacity) { FItems.reserve(static_cast<size_t>(Capacity)); }
   TQXPlaylistItem& Insert(int Index);
   void Delete(int Index);
   // Resets the owner's indexes, then destroys the entries last to first.

@@ -45,5 +45,8 @@ bool EqualsNoCase(std::string_view A, std::string_view B);
 // Replaces every occurrence of Name (ASCII case ignored) by Value.
 std::string ReplaceNoCase(std::string_view Text, std::string_view Name, std::string_view Value);
 std::string_view TrimView(std::string_view Text);  // blanks and control characters
+// The line of Text at Pos without its line end (LF or CR LF); Pos moves to the
+// next line. False at the end of Text.
+bool NextLine(std::string_view Text, size_t& Pos, std::string_view& Line);
 
 }  // namespace qx

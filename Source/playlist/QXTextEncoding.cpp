@@ -1,5 +1,7 @@
 #include "QXTextEncoding.h"
 
+#include <cstring>
+
 namespace qx {
 
 namespace {
@@ -77,7 +79,11 @@ bool IsValidUTF8(std::string_view text) {
   size_t pos = 0;
   uint32_t codePoint = 0;
   while (pos < text.size()) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+    // Runs of ASCII, the bulk of most lists, eight bytes at a time.
+    uint64_t block = 0;
+    if (pos + 8 <= text.size() && (std::memcpy(&block, text.data() + pos, 8), (block & 0x8080808080808080u) == 0)) {
+      pos += 8;
+    } else if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
     } else if (!NextCodePoint(text, pos, codePoint)) {
       return false;

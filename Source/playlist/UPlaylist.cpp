@@ -88,6 +88,12 @@ void TLoadBatch::Start(bool clear) {
   FFirst = FList.Count();
 }
 
+void TLoadBatch::Reserve(int announced) {
+  constexpr size_t kSmallestEntryBytes = 16;
+  const size_t possible = FSource.Bytes.size() / kSmallestEntryBytes;
+  FList.Items().Reserve(FList.Count() + static_cast<int>(std::min(static_cast<size_t>(announced), possible)));
+}
+
 int TLoadBatch::AddRaw(std::string_view fileName) {
   TQXPlaylistItem& item = FList.Items().Add();
   item.FileName = ResolvePlaylistPath(fileName, FSource.Folder);
@@ -114,14 +120,8 @@ bool TLoadBatch::ApplyCurrent(int wantedInFile) {
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    pos = end + 1;
-  }
+  std::string_view line;
+  while (NextLine(text, pos, line)) lines.push_back(line);
   return lines;
 }
 
@@ -178,7 +178,9 @@ bool ReadPlaylistSource(const std::string& path, TPlaylistSource& source) {
 }
 
 TPlaylistFormat DetectPlaylistFormat(const TPlaylistSource& source) {
-  for (const std::string_view line : SplitLines(source.Text)) {
+  size_t pos = 0;
+  std::string_view line;
+  while (NextLine(source.Text, pos, line)) {
     const std::string_view trimmed = TrimView(line);
     for (const auto& reader : PlaylistReaders())
       if (reader.Recognises(trimmed)) return reader.Format;

@@ -45,6 +45,8 @@ class TLoadBatch {
   // belong to this load.
   void Start(bool Clear);
   bool Started() const { return FFirst >= 0; }
+  // Room for the entries a file announces, within what its size can hold.
+  void Reserve(int Announced);
   // Appends an entry with the path resolved and the length rendered; an
   // empty caption becomes the default title. Returns its index.
   int Add(std::string_view FileName, std::string_view Caption, uint32_t Length);

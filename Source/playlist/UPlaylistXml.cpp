@@ -99,7 +99,9 @@ class TXmlListReader {
   bool StartTag(const TQXXMLReader& xml, bool clear) {
     if (!FResult.Accepted) {
       if (!EqualsNoCase(xml.Name(), FShape.Root)) return true;
-      if (PositiveCount(xml, FShape.CountAttribute) <= 0) return false;
+      const int count = PositiveCount(xml, FShape.CountAttribute);
+      if (count <= 0) return false;
+      FBatch.Reserve(count);
       int current = 0;
       if (!FShape.CurrentAttribute.empty() && TryStrToInt(xml.Attribute(FShape.CurrentAttribute), current))
         FResult.WantedCurrent = current - 1;
@@ -112,7 +114,7 @@ class TXmlListReader {
         FEntry = FBatch.AddRaw(FSource(xml.Attribute(FShape.SourceAttribute)));
       return true;
     }
-    FField = TOpenField{LowerCase(xml.Name()), {}, false};
+    FField = TOpenField{xml.Name(), {}, false};
     return true;
   }
 

@@ -321,3 +321,20 @@ TEST(PlaylistModel, BatchesRepaintOnceAndTimeFormatRerenders) {
   EXPECT_EQ(list.Items()[0].StrLength, "3:35");
   EXPECT_EQ(list.Items()[1].StrLength, "0:00");
 }
+
+// Insert places a new empty entry; Delete announces the entry and takes its
+// length off the total, which never drops below 0.
+TEST(PlaylistModel, InsertAndDeleteKeepTheTotal) {
+  TQXPlaylist list;
+  FillList(list, {"a", "c"});
+  list.Items().Insert(1).FileName = "b";
+  EXPECT_EQ(FileNames(list), (TNames{"a", "b", "c"}));
+  list.SetItemLength(1, 9000);
+  list.SetTotalLength(4000);
+  std::vector<uint32_t> announced;
+  list.Hooks().OnDeleteItem = [&](const TQXPlaylistItem&, uint32_t length) { announced.push_back(length); };
+  list.Items().Delete(1);
+  EXPECT_EQ(FileNames(list), (TNames{"a", "c"}));
+  EXPECT_EQ(announced, (std::vector<uint32_t>{9000}));
+  EXPECT_EQ(list.TotalLength(), 0u);
+}

@@ -1,10 +1,12 @@
 // quavix3-tool playlist read|convert|export: the playlist readers, the native
 // list writer and the export templates on files.
 
+#include <optional>
+
 #include "Json.h"
 #include "QXPlaylistTemplates.h"
-#include "QXPlaylistUtils.h"
 #include "QXConfig.h"
+#include "QXPlaylistUtils.h"
 #include "ToolCommand.h"
 #include "UPlaylist.h"
 
@@ -32,6 +34,15 @@ bool LoadInto(qx::TQXPlaylist& list, const std::string& path, qx::TPlaylistForma
   return true;
 }
 
+// Loads Path for a command that writes it out again: an unreadable file or
+// one without entries gives the message to fail with.
+std::optional<std::string> LoadEntries(qx::TQXPlaylist& list, const std::string& path) {
+  qx::TPlaylistFormat format;
+  if (!LoadInto(list, path, format)) return "cannot read " + path;
+  if (list.Count() == 0) return path + " holds no playlist entries";
+  return std::nullopt;
+}
+
 int Read(const TWords& args) {
   if (args.size() != 2) throw TUsageError("read takes FILE");
   qx::TQXPlaylist list;
@@ -52,9 +63,7 @@ int Read(const TWords& args) {
 int Convert(const TWords& args) {
   if (args.size() != 3) throw TUsageError("convert takes IN and OUT");
   qx::TQXPlaylist list;
-  qx::TPlaylistFormat format;
-  if (!LoadInto(list, args[1], format)) return Fail("cannot read " + args[1]);
-  if (list.Count() == 0) return Fail(args[1] + " holds no playlist entries");
+  if (const auto problem = LoadEntries(list, args[1])) return Fail(*problem);
   if (!qx::WriteFileAtomically(args[2], qx::NativePlaylistText(list))) return Fail("cannot write " + args[2]);
   PrintJson(TJson::Object({{"written", args[2]}, {"entries", list.Count()}}));
   return 0;
@@ -63,9 +72,7 @@ int Convert(const TWords& args) {
 int Export(const TWords& args) {
   if (args.size() != 4) throw TUsageError("export takes IN, TEMPLATE and OUT");
   qx::TQXPlaylist list;
-  qx::TPlaylistFormat format;
-  if (!LoadInto(list, args[1], format)) return Fail("cannot read " + args[1]);
-  if (list.Count() == 0) return Fail(args[1] + " holds no playlist entries");
+  if (const auto problem = LoadEntries(list, args[1])) return Fail(*problem);
   const qx::TQXPlaylistTemplate tpl(args[2], false);
   if (!tpl.Valid) return Fail(args[2] + " is not a usable export template");
   const std::string out = qx::ChangeFileExt(args[3], tpl.Extension);

@@ -106,6 +106,7 @@ std::string ResolvePlaylistPath(std::string_view path, const std::string& folder
   std::string relative(path);
   std::replace(relative.begin(), relative.end(), '\\', '/');
   if (folder.empty()) return relative;
+  if (IsURL(folder)) return folder + (folder.ends_with('/') ? "" : "/") + relative;
   return (std::filesystem::path(folder) / relative).lexically_normal().string();
 }
 

@@ -35,7 +35,8 @@ std::string ChangeFileExt(std::string_view Path, std::string_view Ext);
 
 // A path read from a playlist file in Folder: URLs, absolute paths ("/..."),
 // Windows drive and network paths are kept as they are; anything else is
-// relative to Folder, with "\" taken as a folder delimiter, and normalised.
+// relative to Folder (a folder path, or the URL of a downloaded list), with
+// "\" taken as a folder delimiter, and normalised.
 std::string ResolvePlaylistPath(std::string_view Path, const std::string& Folder);
 
 // ASCII case-insensitive comparison, bytewise otherwise; a prefix sorts first.

@@ -3,9 +3,12 @@
 
 #include "UPlaylist.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "PlaylistTestSupport.h"
+#include "QXPlaylistUtils.h"
 #include "QXTextEncoding.h"
 #include "TestSupport.h"
 
@@ -271,6 +274,21 @@ TEST_F(PlaylistFiles, LAP) {
             0);
   EXPECT_EQ(Format, TPlaylistFormat::LAP);
   ExpectEntries({"C:\\music\\a.mp3", "C:\\music\\b.mp3", "C:\\music\\c.mp3"}, {"Title A", "b", "Title C"}, {0, 0, 0});
+}
+
+// Only relative paths are resolved; Windows paths and URLs stay as they are.
+TEST(PlaylistPaths, ResolvesOnlyRelativePaths) {
+  const std::vector<std::array<std::string, 3>> cases = {
+      {"/abs/a.mp3", "/l", "/abs/a.mp3"},
+      {"C:\\x\\a.mp3", "/l", "C:\\x\\a.mp3"},
+      {"\\\\server\\share\\a.mp3", "/l", "\\\\server\\share\\a.mp3"},
+      {"rtsp://host/a", "/l", "rtsp://host/a"},
+      {".\\a\\b.mp3", "/l", "/l/a/b.mp3"},
+      {"../x.mp3", "/l/m", "/l/x.mp3"},
+      {"a b.mp3", "https://host/d", "https://host/d/a b.mp3"},
+      {"a.mp3", "", "a.mp3"},
+  };
+  for (const auto& [path, folder, expected] : cases) EXPECT_EQ(ResolvePlaylistPath(path, folder), expected) << path;
 }
 
 // Unknown formats and missing files change nothing.

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "QXConfig.h"
-#include "QXFiles.h"
 #include "QXIniText.h"
 #include "QXPlaylistUtils.h"
 #include "QXTextEncoding.h"
@@ -13,7 +12,6 @@
 #include "UDebug.h"
 #include "UFunctions.h"
 #include "UPlaylist.h"
-#include "UPlaylistReaders.h"
 
 namespace qx {
 
@@ -23,14 +21,8 @@ constexpr size_t kMaxTemplateSize = 4u << 20;
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::string ReadTemplateText(const std::string& path) {
-  if (!FileExistsNoDialog(path)) return {};
-  TQXFile file(path, false, fmReadShareAll);
-  const int64_t size = file.Size();
-  if (!file.Opened() || size <= 0 || static_cast<uint64_t>(size) > kMaxTemplateSize) return {};
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (!file.Read(bytes.data(), bytes.size())) return {};
-  bytes.resize(file.BytesMoved());
-  return DecodeText(bytes);
+  std::string bytes;
+  return ReadFileBytes(path, kMaxTemplateSize, bytes) ? DecodeText(bytes) : std::string();
 }
 
 // At most Max bytes, not cutting a character in two.

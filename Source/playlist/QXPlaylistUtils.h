@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx {
 
@@ -49,5 +50,8 @@ std::string_view TrimView(std::string_view Text);  // blanks and control charact
 // The line of Text at Pos without its line end (LF or CR LF); Pos moves to the
 // next line. False at the end of Text.
 bool NextLine(std::string_view Text, size_t& Pos, std::string_view& Line);
+std::vector<std::string_view> SplitLines(std::string_view Text);
+// The whole of an existing file of at most MaxSize bytes; false otherwise.
+bool ReadFileBytes(const std::string& Path, size_t MaxSize, std::string& Bytes);
 
 }  // namespace qx

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "QXConfig.h"
-#include "QXFiles.h"
 #include "QXPlaylistUtils.h"
 #include "QXTextEncoding.h"
 #include "UDebug.h"
@@ -117,14 +116,6 @@ bool TLoadBatch::ApplyCurrent(int wantedInFile) {
   return true;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t pos = 0;
-  std::string_view line;
-  while (NextLine(text, pos, line)) lines.push_back(line);
-  return lines;
-}
-
 uint32_t ParseUnsigned(std::string_view text, uint32_t fallback) {
   uint32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -163,13 +154,8 @@ TPlaylistSource MakePlaylistSource(std::string bytes, std::string folder, std::s
 }
 
 bool ReadPlaylistSource(const std::string& path, TPlaylistSource& source) {
-  if (!FileExistsNoDialog(path)) return false;
-  TQXFile file(path, false, fmReadShareAll);
-  const int64_t size = file.Size();
-  if (!file.Opened() || size < 0 || static_cast<uint64_t>(size) > MaxPlaylistFileSize) return false;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (!file.Read(bytes.data(), bytes.size())) return false;
-  bytes.resize(file.BytesMoved());
+  std::string bytes;
+  if (!ReadFileBytes(path, MaxPlaylistFileSize, bytes)) return false;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   std::string folder = error ? std::string() : absolute.parent_path().string();

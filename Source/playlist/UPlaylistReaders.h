@@ -70,8 +70,6 @@ class TLoadBatch {
 // "C:\..." and "\"C:\...": the path lines of lists written on Windows.
 bool IsDrivePathLine(std::string_view TrimmedLine);
 bool IsQuotedDrivePathLine(std::string_view TrimmedLine);
-// Text lines without their line ends.
-std::vector<std::string_view> SplitLines(std::string_view Text);
 // A whole unsigned decimal number of 32 bits, else Default.
 uint32_t ParseUnsigned(std::string_view Text, uint32_t Default = 0);
 // Seconds to milliseconds, 0 unless positive, capped at the 32-bit maximum.

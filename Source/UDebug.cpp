@@ -17,7 +17,8 @@ namespace qx {
 
 namespace {
 
-std::mutex gLogMutex;  // protects gLogOverride and gFrameworkVersion, and serialises writers
+std::mutex gLogMutex;    // protects gLogOverride and gFrameworkVersion
+std::mutex gWriteMutex;  // serialises writers
 std::string gLogOverride;
 std::string gFrameworkVersion;
 
@@ -75,8 +76,8 @@ std::string ScreenText(const TScreenInfo* screen) {
 }
 
 void AppendEntry(const std::string& entry) {
-  std::lock_guard lock(gLogMutex);
-  const std::string file = gLogOverride.empty() ? DebugLogFileName() : gLogOverride;
+  const std::string file = DebugLogFileName();
+  std::lock_guard lock(gWriteMutex);
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   const char* data = entry.data();

@@ -21,10 +21,10 @@ const std::map<std::string, std::string>& Pipelines() {
   static const std::map<std::string, std::string> pipelines = {
       {"sine.mp3", std::string(kAudio) + " ! lamemp3enc ! filesink location=%s"},
       {"sine-id3v23.mp3", std::string(kAudio) +
-                              " ! lamemp3enc ! taginject tags=\"title=Sine,artist=Quavix3 Tests\" ! id3v2mux v2-version=3 "
+                              " ! lamemp3enc ! taginject tags=title=Sine,artist=Quavix3Tests ! id3mux v2-version=3 "
                               "! filesink location=%s"},
       {"sine-id3v24.mp3", std::string(kAudio) +
-                              " ! lamemp3enc ! taginject tags=\"title=Sine,artist=Quavix3 Tests\" ! id3v2mux v2-version=4 "
+                              " ! lamemp3enc ! taginject tags=title=Sine,artist=Quavix3Tests ! id3mux v2-version=4 "
                               "! filesink location=%s"},
       {"sine.ogg", std::string(kAudio) + " ! vorbisenc ! oggmux ! filesink location=%s"},
       {"sine.wav", std::string(kAudio) + " ! wavenc ! filesink location=%s"},

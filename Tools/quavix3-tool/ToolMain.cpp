@@ -10,10 +10,10 @@ using namespace qxtool;
 
 namespace {
 
-void PrintOverview() {
-  std::cout << "usage: quavix3-tool COMMAND [ARGS...]\n\ncommands:\n";
-  for (const auto& [name, command] : Commands()) std::cout << "  " << name << "  " << command.Summary << '\n';
-  std::cout << "\n'quavix3-tool COMMAND --help' explains one command.\n";
+void PrintOverview(std::ostream& out) {
+  out << "usage: quavix3-tool COMMAND [ARGS...]\n\ncommands:\n";
+  for (const auto& [name, command] : Commands()) out << "  " << name << "  " << command.Summary << '\n';
+  out << "\n'quavix3-tool COMMAND --help' explains one command.\n";
 }
 
 }  // namespace
@@ -21,8 +21,12 @@ void PrintOverview() {
 int main(int argc, char** argv) {
   const TWords words(argv + 1, argv + argc);
   if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
-    PrintOverview();
-    return words.empty() ? 2 : 0;
+    if (words.empty()) {
+      PrintOverview(std::cerr);
+      return 2;
+    }
+    PrintOverview(std::cout);
+    return 0;
   }
   const auto it = Commands().find(words[0]);
   if (it == Commands().end()) {

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "QXFiles.h"
+#include "TestSupport.h"
+
+using namespace qx;
+using qxtest::ReadFile;
+using qxtest::TTempDir;
+using qxtest::WriteFile;
+
+// Byte access: short reads at the end succeed and leave the rest of the buffer;
+// a seek past the end fails and so do the reads after it.
+TEST(Files, ByteAccess) {
+  TTempDir dir;
+  const std::string path = dir.File("a.bin");
+  WriteFile(path, "0123456789");
+  TQXFile file(path, false, fmReadWriteDenyWrite);
+  ASSERT_TRUE(file.Opened());
+  EXPECT_EQ(file.Size(), 10);
+  char buffer[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+  ASSERT_TRUE(file.Seek(7));
+  EXPECT_TRUE(file.Read(buffer, 8));
+  EXPECT_EQ(file.BytesMoved(), 3u);
+  EXPECT_EQ(std::string(buffer, 8), "789xxxxx");
+  EXPECT_TRUE(file.Eof());
+  EXPECT_FALSE(file.Seek(11));
+  EXPECT_NE(file.LastError(), 0);
+  EXPECT_FALSE(file.Read(buffer, 1));
+  ASSERT_TRUE(file.Seek(4));
+  EXPECT_TRUE(file.Write("ab", 2));
+  EXPECT_TRUE(file.Truncate());
+  EXPECT_EQ(file.Size(), 6);
+  EXPECT_EQ(ReadFile(path), "0123ab");
+}
+
+// Objects that did not open answer false or 0 to everything.
+TEST(Files, NotOpenedDoesNothing) {
+  TQXFile missing("/nonexistent/x", false, fmReadShareAll);
+  char c;
+  EXPECT_FALSE(missing.Opened());
+  EXPECT_FALSE(missing.Read(&c, 1));
+  EXPECT_FALSE(missing.Write(&c, 1));
+  EXPECT_FALSE(missing.Seek(0));
+  EXPECT_EQ(missing.Size(), 0);
+  EXPECT_EQ(missing.Position(), 0);
+  EXPECT_FALSE(missing.Eof());
+  TQXFile empty("", false, fmReadShareAll);
+  EXPECT_FALSE(empty.Opened());
+  TQXTextFile noName("", false, fmReadShareAll);
+  std::string line;
+  EXPECT_FALSE(noName.ReadLine(line));
+  EXPECT_FALSE(noName.Eof());
+}
+
+// Text files: lines end at LF with an optional CR; a missing file is created
+// empty; writing appends unless asked to overwrite.
+TEST(Files, TextLines) {
+  TTempDir dir;
+  const std::string path = dir.File("a.txt");
+  WriteFile(path, "one\r\ntwo\n\nthree\rx\nlast");
+  {
+    TQXTextFile file(path, false, fmReadShareAll);
+    std::string line;
+    std::vector<std::string> lines;
+    while (file.ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three\rx", "last"}));
+    EXPECT_TRUE(file.Eof());
+  }
+  {
+    TQXTextFile missing(dir.File("new.txt"), false, fmReadShareAll);
+    std::string line;
+    EXPECT_TRUE(missing.Opened());
+    EXPECT_FALSE(missing.ReadLine(line));
+    EXPECT_EQ(ReadFile(dir.File("new.txt")), "");
+  }
+  { TQXTextFile append(path, false, fmWriteDenyWrite); EXPECT_TRUE(append.WriteLine("more")); }
+  EXPECT_EQ(ReadFile(path), "one\r\ntwo\n\nthree\rx\nlastmore\r\n");
+  { TQXTextFile replace(path, true, fmWriteDenyWrite); EXPECT_TRUE(replace.WriteLine("only")); }
+  EXPECT_EQ(ReadFile(path), "only\r\n");
+}

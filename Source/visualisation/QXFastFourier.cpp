@@ -71,6 +71,9 @@ const TTables& Tables() {
 }
 
 struct TPortablePass {
+  static constexpr unsigned LeafLog2 = 2;
+  static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarForwardLeaf(x, log2n, t); }
+  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarInverseLeaf(x, log2n, t); }
   static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, 0, q, t); }
   static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, 0, q, t); }
 };

@@ -1,11 +1,11 @@
 // The AVX2 kernel set: four complex values per register, interleaved (re, im).
 // This file is compiled with -mavx2; it runs only when the processor has AVX2.
-// Passes with fewer than four butterflies fall back to the scalar butterfly.
-
-#include "QXFastFourierKernels.h"
+// Lengths up to 16 run in SSE registers (QXFastFourierSSE.h).
 
 #if defined(__x86_64__) && defined(__AVX2__)
 #include <immintrin.h>
+
+#include "QXFastFourierSSE.h"
 
 namespace qx::fft {
 
@@ -23,6 +23,10 @@ inline __m256 MulConj(__m256 x, __m256 c, __m256 s) {
 }
 
 struct TAVX2Pass {
+  static constexpr unsigned LeafLog2 = 4;
+  static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { sse::ForwardLeaf(x, log2n, t); }
+  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { sse::InverseLeaf(x, log2n, t); }
+
   static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
     float* f = reinterpret_cast<float*>(x);
     size_t k = 0;
@@ -77,6 +81,8 @@ const TFFTKernelSet* AVX2Kernels() { return &kAVX2; }
 }  // namespace qx::fft
 
 #else
+
+#include "QXFastFourierKernels.h"
 
 namespace qx::fft {
 const TFFTKernelSet* AVX2Kernels() { return nullptr; }

@@ -91,12 +91,20 @@ inline void Inverse4(TComplex32* x) {
   x[3] = AddI(e1, d);
 }
 
+inline void ScalarForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles*) {
+  return log2n == 1 ? Butterfly2(x) : Forward4(x);
+}
+
+inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles*) {
+  return log2n == 1 ? Butterfly2(x) : Inverse4(x);
+}
+
 // TPass supplies ForwardPass(x, q, twiddles) and InversePass(x, q, twiddles)
-// over the whole array of length 4q.
+// over the whole array of length 4q, and ForwardLeaf and InverseLeaf for the
+// lengths up to 2^LeafLog2 (at least 4).
 template <class TPass>
 void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  if (log2n == 1) return Butterfly2(x);
-  if (log2n == 2) return Forward4(x);
+  if (log2n <= TPass::LeafLog2) return TPass::ForwardLeaf(x, log2n, tables);
   const size_t n = size_t{1} << log2n, q = n / 4;
   TPass::ForwardPass(x, q, tables[log2n]);
   ForwardRecursive<TPass>(x + 3 * q, log2n - 2, tables);
@@ -106,8 +114,7 @@ void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables
 
 template <class TPass>
 void InverseRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  if (log2n == 1) return Butterfly2(x);
-  if (log2n == 2) return Inverse4(x);
+  if (log2n <= TPass::LeafLog2) return TPass::InverseLeaf(x, log2n, tables);
   const size_t n = size_t{1} << log2n, q = n / 4;
   InverseRecursive<TPass>(x, log2n - 1, tables);
   InverseRecursive<TPass>(x + 2 * q, log2n - 2, tables);

@@ -1,23 +1,20 @@
 // The SSE2 kernel set: two complex values per register, interleaved (re, im).
-// Small passes (fewer than two butterflies) fall back to the scalar butterfly.
-
-#include "QXFastFourierKernels.h"
+// Lengths up to 16 run entirely in registers (QXFastFourierSSE.h).
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
+#include "QXFastFourierSSE.h"
 
 namespace qx::fft {
 
 namespace {
 
-// (re, im) -> (im, re) in each pair.
-inline __m128 Swap(__m128 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)); }
-// i*x: (re, im) -> (-im, re).
-inline __m128 TimesI(__m128 x) { return _mm_xor_ps(Swap(x), _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
-inline __m128 Mul(__m128 x, __m128 c, __m128 s) { return _mm_add_ps(_mm_mul_ps(x, c), _mm_mul_ps(Swap(x), s)); }
-inline __m128 MulConj(__m128 x, __m128 c, __m128 s) { return _mm_sub_ps(_mm_mul_ps(x, c), _mm_mul_ps(Swap(x), s)); }
+using namespace sse;
 
 struct TSSE2Pass {
+  static constexpr unsigned LeafLog2 = 4;
+  static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { sse::ForwardLeaf(x, log2n, t); }
+  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { sse::InverseLeaf(x, log2n, t); }
+
   static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
     float* f = reinterpret_cast<float*>(x);
     size_t k = 0;
@@ -71,6 +68,8 @@ const TFFTKernelSet* SSE2Kernels() { return &kSSE2; }
 }  // namespace qx::fft
 
 #else
+
+#include "QXFastFourierKernels.h"
 
 namespace qx::fft {
 const TFFTKernelSet* SSE2Kernels() { return nullptr; }

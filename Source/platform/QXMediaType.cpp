@@ -106,7 +106,7 @@ TAMMediaType AudioType(std::string_view name, const GstStructure* s) {
   TAMMediaType type;
   type.MajorType = MEDIATYPE_Audio;
   type.FormatType = FORMAT_WaveFormatEx;
-  TWaveFormat wave;
+  TWaveFormatEx wave;
   wave.Channels = static_cast<uint16_t>(IntField(s, "channels"));
   wave.SamplesPerSec = static_cast<uint32_t>(IntField(s, "rate"));
   if (name == "audio/x-raw") {
@@ -248,7 +248,7 @@ bool IsText(std::string_view name) {
 
 }  // namespace
 
-std::vector<uint8_t> WaveFormatBlock(const TWaveFormat& w, const std::vector<uint8_t>& extra) {
+std::vector<uint8_t> WaveFormatBlock(const TWaveFormatEx& w, const std::vector<uint8_t>& extra) {
   const bool extensible = w.Tag == WAVE_FORMAT_EXTENSIBLE;
   const size_t extraSize = extensible ? 22 : extra.size();
   std::vector<uint8_t> block(18 + extraSize, 0);
@@ -268,10 +268,10 @@ std::vector<uint8_t> WaveFormatBlock(const TWaveFormat& w, const std::vector<uin
   return block;
 }
 
-std::optional<TWaveFormat> WaveFormatOf(const TAMMediaType& type) {
+std::optional<TWaveFormatEx> WaveFormatOf(const TAMMediaType& type) {
   const std::vector<uint8_t>& b = type.Format;
   if (b.size() < 16) return std::nullopt;
-  TWaveFormat w;
+  TWaveFormatEx w;
   w.Tag = static_cast<uint16_t>(Get16(b, 0));
   w.Channels = static_cast<uint16_t>(Get16(b, 2));
   w.SamplesPerSec = Get32(b, 4);

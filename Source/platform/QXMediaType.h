@@ -30,7 +30,7 @@ struct TAMMediaType {
 };
 
 // The fields of a WAVEFORMATEX(TENSIBLE) block.
-struct TWaveFormat {
+struct TWaveFormatEx {
   uint16_t Tag = 0;
   uint16_t Channels = 0;
   uint32_t SamplesPerSec = 0;
@@ -68,9 +68,9 @@ std::vector<TAMMediaType> MediaTypesFromCaps(const GstCaps* Caps);
 TAMMediaType MediaTypeFromStructure(const GstStructure* Structure);
 
 // The wave format of an audio type's block; nothing when the block is too short.
-std::optional<TWaveFormat> WaveFormatOf(const TAMMediaType& Type);
+std::optional<TWaveFormatEx> WaveFormatOf(const TAMMediaType& Type);
 // A WAVEFORMATEX block (18 bytes + Extra), or WAVEFORMATEXTENSIBLE when the
 // format has a sub-format.
-std::vector<uint8_t> WaveFormatBlock(const TWaveFormat& Format, const std::vector<uint8_t>& Extra = {});
+std::vector<uint8_t> WaveFormatBlock(const TWaveFormatEx& Format, const std::vector<uint8_t>& Extra = {});
 
 }  // namespace qx

@@ -23,7 +23,7 @@ bool IsAcceptedSubtype(const TGUID& subtype) {
          subtype == WaveFormatSubtype(WAVE_FORMAT_DTS) || subtype.IsNull();
 }
 
-bool IsFloatFormat(const TAMMediaType& type, const TWaveFormat& wave) {
+bool IsFloatFormat(const TAMMediaType& type, const TWaveFormatEx& wave) {
   return type.SubType == guids::MEDIASUBTYPE_IEEE_FLOAT || wave.Tag == WAVE_FORMAT_IEEE_FLOAT ||
          (wave.Tag == WAVE_FORMAT_EXTENSIBLE && wave.SubFormat == guids::KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
 }
@@ -162,37 +162,40 @@ HRESULT TQXAudioFilter::GetFormat(const TQXAudioFormat** format) {
 
 HRESULT TQXAudioFilter::GetPreAmp(uint16_t* level) {
   std::lock_guard lock(FLock);
-  *level = FPreAmp;
+  *level = FEQ.PreAmpLevel;
   return S_OK;
 }
 
 HRESULT TQXAudioFilter::SetPreAmp(uint32_t level) {
   std::lock_guard lock(FLock);
-  FPreAmp = static_cast<uint16_t>(level & 0xFFFF);
+  FEQ.PreAmpLevel = static_cast<uint16_t>(level & 0xFFFF);
   return S_OK;
 }
 
 HRESULT TQXAudioFilter::GetEQBands(int8_t* bands) {
   std::lock_guard lock(FLock);
-  std::copy(FBands.begin(), FBands.end(), bands);
+  const TEQBands values = qx::GetEQBands(FEQ);
+  std::copy(values.begin(), values.end(), bands);
   return S_OK;
 }
 
 HRESULT TQXAudioFilter::SetEQBands(const int8_t* bands) {
   std::lock_guard lock(FLock);
-  std::copy(bands, bands + FBands.size(), FBands.begin());
+  TEQBands values;
+  std::copy(bands, bands + values.size(), values.begin());
+  qx::SetEQBands(FEQ, values);
   return S_OK;
 }
 
 HRESULT TQXAudioFilter::GetEQEnabled(int32_t* enabled) {
   std::lock_guard lock(FLock);
-  *enabled = QXBool(FEQEnabled);
+  *enabled = QXBool(FEQ.Enabled);
   return S_OK;
 }
 
 HRESULT TQXAudioFilter::SetEQEnabled(int32_t enabled) {
   std::lock_guard lock(FLock);
-  FEQEnabled = enabled != 0;
+  FEQ.Enabled = enabled != 0;
   return S_OK;
 }
 
@@ -217,7 +220,7 @@ HRESULT TQXAudioFilter::CheckTransform(const TAMMediaType& type) const {
 HRESULT TQXAudioFilter::CheckInputType(const TAMMediaType& type) {
   std::lock_guard lock(FLock);
   if (const HRESULT result = CheckTransform(type); result != S_OK) return result;
-  const std::optional<TWaveFormat> wave = WaveFormatOf(type);
+  const std::optional<TWaveFormatEx> wave = WaveFormatOf(type);
   if (!wave) return VFW_E_TYPE_NOT_ACCEPTED;
   const int bits = wave->BitsPerSample;
   // A stream without channels would divide every time computation by zero.
@@ -232,6 +235,7 @@ HRESULT TQXAudioFilter::CheckInputType(const TAMMediaType& type) {
   if (FCallBack && FFormat != FFormatReported) FCallBack->FormatChanged(&FFormat);
   FFormatReported = FFormat;
   FInputType = type;
+  FEngine.Prepare(FFormat.Channels);
   SizeHistory();
   return S_OK;
 }
@@ -276,12 +280,20 @@ void TQXAudioFilter::ApplyDelay(TAudioSample& sample, int32_t delay) const {
 HRESULT TQXAudioFilter::Transform(TAudioSample& sample) {
   std::shared_ptr<IQXAudioFilterPCMCallBack> callBack;
   int32_t delay = 0;
+  uint16_t preAmp = PreAmpUnity;
+  bool equalise = false;
   {
     std::lock_guard lock(FLock);
     callBack = FCallBack;
     delay = FDelay;
     FFormat.Size = sample.Length;
+    preAmp = FEQ.PreAmpLevel;
+    equalise = FEQ.Enabled && !IsCompressed();
+    if (equalise) FEngine.TakeGains(FEQ.Gains, FEQ.GainsChanged);
   }
+  if (equalise)
+    ProcessAudio(FEngine, sample.Data, static_cast<size_t>(sample.Length),
+                 {FFormat.BitsPerSample, FFormat.IsFloat != 0, FFormat.Channels}, preAmp);
   if (!IsCompressed() && callBack) CallBackPCM(sample, callBack.get());
   ApplyDelay(sample, delay);
   if (sample.Drop || !FBuffering || IsCompressed()) return S_OK;
@@ -312,6 +324,9 @@ void TQXAudioFilter::BeginFlush() {
 
 void TQXAudioFilter::EndFlush() {
   std::lock_guard lock(FLock);
+  // Streaming is halted until the flush ends, so the engine is free here; the
+  // tail of the old position must not sound at the new one.
+  FEngine.ClearOverlap();
   FFlushing = false;
   FEndOfStream = false;
 }

@@ -15,13 +15,14 @@
 
 #include <gst/gst.h>
 
-#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "QXAudioFunctions.h"
 #include "QXAudioTypes.h"
 #include "QXMediaType.h"
 
@@ -126,12 +127,13 @@ class TQXAudioFilter final : public IQXAudioFilterInterface {
   std::function<bool(int64_t&)> FRunningTime;
   TAudioHistory FHistory;
   std::vector<uint8_t> FPlaying;
-  std::array<int8_t, 10> FBands{};
-  uint16_t FPreAmp = 10000;
-  bool FEQEnabled = false;
+  TEqualizerSettings FEQ;
+  // Each filter has an engine of its own, so that two graphs never share
+  // one overlap store.
+  TQXEqualizer FEngine;
   int32_t FDelay = 0;
   bool FStreamSwitching = true;
-  bool FBuffering = true;
+  std::atomic<bool> FBuffering = true;
   bool FRunning = false;
   bool FFlushing = false;
   bool FEndOfStream = false;

@@ -112,6 +112,8 @@ bool RenderAudio(TBuildContext& context, GstPad* pad) {
     if (TQXAudioFilter* logic = QXAudioFilterOf(filter)) {
       logic->SetStreamSwitching(QXBool(s.StreamSwitching));
       logic->SetBuffering(QXBool(s.Buffering));
+      // Set before the first buffer, so that the pre-rolled one is shifted too.
+      if (s.DelayEnabled) logic->SetDelay(s.DelayValue);
     }
     chain.push_back(filter);
   }
@@ -310,7 +312,6 @@ HRESULT BuildOwnGraph(const std::string& path, TQXGraph& graph, const TBuildSett
   if (!outcome.HasAudio && !outcome.HasVideo) return S_FALSE;
   outcome.Volume = context->Volume;
   outcome.AudioFilter = QXAudioFilterOf(context->AudioFilter);
-  if (outcome.AudioFilter && settings.DelayEnabled) outcome.AudioFilter->SetDelay(settings.DelayValue);
   if (outcome.HasVideo) ReadVideoFacts(context->VideoSink, outcome);
   return S_OK;
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Shared pieces of the playback tests: settings files for headless builds, a
+// player opened on them, waiting for the end, test signals and a loopback
+// HTTP server.
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "UDirectShow.h"
+
+namespace qxtest {
+
+// A settings file whose outputs are the null outputs and whose black list
+// holds BlackList (factory names).
+std::string WriteSettings(const std::string& Folder, const std::vector<std::string>& BlackList = {},
+                          const std::string& PlaybackExtras = {}, const std::string& AudioFilterExtras = {});
+
+// Waits for the end of stream; false on an error or after TimeoutMs.
+bool WaitForEnd(qx::TQXMediaPlayer& Player, int TimeoutMs);
+
+// A 16-bit stereo WAV file of Seconds of a sine at Frequency and Amplitude (0..1).
+void WriteSine(const std::string& FileName, double Frequency, double Amplitude, double Seconds);
+// A 16-bit mono 44.1 kHz WAV file whose samples count their frame number / 4.
+void WriteFrameRamp(const std::string& FileName, double Seconds);
+
+// Serves one file over HTTP on 127.0.0.1 until destroyed.
+class TLoopbackServer {
+ public:
+  explicit TLoopbackServer(std::string FileName);
+  ~TLoopbackServer();
+  std::string Url(const std::string& Name) const;
+
+ private:
+  void Serve();
+  std::string FData;
+  int FSocket = -1;
+  int FPort = 0;
+  std::atomic<bool> FStop = false;
+  std::thread FThread;
+};
+
+}  // namespace qxtest

@@ -91,16 +91,23 @@ bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*
   return true;
 }
 
+// A queue behind a tee that lets decoding run only a little ahead of the output.
+GstElement* ShortQueue(const char* name) {
+  GstElement* queue = Make("queue", name);
+  if (queue) g_object_set(queue, "max-size-buffers", 0, "max-size-bytes", 0, "max-size-time", 100 * GST_MSECOND, nullptr);
+  return queue;
+}
+
 // A second branch from Tee into a WAV file.
 bool AddRecorder(TBuildContext& context, GstElement* tee) {
-  GstElement* queue = Make("queue", "Recorder Queue");
-  GstElement* convert = Make("audioconvert", "Recorder Converter");
-  GstElement* encoder = Make("wavenc", "Recorder Encoder");
   GstElement* file = Make("filesink", "Recorder File");
-  if (!queue || !convert || !encoder || !file) return false;
-  g_object_set(file, "location", context.Settings.RecordFile.c_str(), "async", FALSE, nullptr);
-  gst_bin_add_many(GST_BIN(context.Pipeline), queue, convert, encoder, file, nullptr);
-  return gst_element_link_many(tee, queue, convert, encoder, file, nullptr);
+  // At the pace of the output, so that a stopped playback records what was heard.
+  if (file) g_object_set(file, "location", context.Settings.RecordFile.c_str(), "async", FALSE, "sync", TRUE, nullptr);
+  GstPad* branch = gst_element_request_pad_simple(tee, "src_%u");
+  const bool added = AddChain(context, branch, {ShortQueue("Recorder Queue"), Make("audioconvert", "Recorder Converter"),
+                                                Make("wavenc", "Recorder Encoder"), file});
+  gst_object_unref(branch);
+  return added;
 }
 
 bool RenderAudio(TBuildContext& context, GstPad* pad) {
@@ -121,14 +128,14 @@ bool RenderAudio(TBuildContext& context, GstPad* pad) {
   if (!s.RecordFile.empty()) {
     tee = Make("tee", "Recorder Tee");
     chain.push_back(tee);
-    chain.push_back(Make("queue", "Output Queue"));
+    chain.push_back(ShortQueue("Output Queue"));
   }
   GstElement* volume = Make("volume", "Volume");
   std::string chosen;
   chain.insert(chain.end(), {volume, Make("audioconvert", "Output Converter"),
                              Make("audioresample", "Output Resampler"), CreateAudioOutput(s.AudioOutput, chosen)});
-  if (tee && !AddRecorder(context, tee)) DebugLog("FAIL: cannot record to " + s.RecordFile);
   if (!AddChain(context, pad, chain)) return false;
+  if (tee && !AddRecorder(context, tee)) DebugLog("FAIL: cannot record to " + s.RecordFile);
   DebugLog("Audio output: " + chosen);
   context.AudioFilter = filter;
   context.Volume = volume;

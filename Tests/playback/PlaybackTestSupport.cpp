@@ -27,6 +27,17 @@ std::string WriteSettings(const std::string& folder, const std::vector<std::stri
   return file;
 }
 
+std::vector<std::string> Mp3Decoders() {
+  qx::InitializeMediaFramework();
+  GstCaps* caps = gst_caps_from_string("audio/mpeg, mpegversion=1, layer=3, parsed=true, rate=44100, channels=2");
+  std::vector<std::string> names;
+  for (GstElementFactory* factory : qx::DecoderFactories(caps))
+    if (gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_DECODER))
+      names.push_back(GST_OBJECT_NAME(factory));
+  gst_caps_unref(caps);
+  return names;
+}
+
 bool WaitForEnd(qx::TQXMediaPlayer& player, int timeoutMs) {
   qx::TGraphEvent event;
   return player.GetEvent(event, timeoutMs) && event.Kind == qx::TGraphEventKind::Complete;

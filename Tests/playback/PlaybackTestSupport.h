@@ -17,6 +17,9 @@ namespace qxtest {
 std::string WriteSettings(const std::string& Folder, const std::vector<std::string>& BlackList = {},
                           const std::string& PlaybackExtras = {}, const std::string& AudioFilterExtras = {});
 
+// The factory names of every MP3 decoder the registry offers.
+std::vector<std::string> Mp3Decoders();
+
 // Waits for the end of stream; false on an error or after TimeoutMs.
 bool WaitForEnd(qx::TQXMediaPlayer& Player, int TimeoutMs);
 

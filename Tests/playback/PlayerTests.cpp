@@ -143,17 +143,6 @@ TEST(OwnGraph, AudioRunsThroughTheAudioFilterToTheOutput) {
   }));
 }
 
-std::vector<std::string> Mp3Decoders() {
-  InitializeMediaFramework();
-  GstCaps* caps = gst_caps_from_string("audio/mpeg, mpegversion=1, layer=3, parsed=true, rate=44100, channels=2");
-  std::vector<std::string> names;
-  for (GstElementFactory* factory : DecoderFactories(caps))
-    if (gst_element_factory_list_is_type(factory, GST_ELEMENT_FACTORY_TYPE_DECODER))
-      names.push_back(GST_OBJECT_NAME(factory));
-  gst_caps_unref(caps);
-  return names;
-}
-
 bool LogNamesCodec(const TQXGraphLog& log, const std::string& line) {
   for (size_t i = 0; i < log.Count(); ++i)
     for (size_t t = 0; t < log.Item(i).SubItems.size(); ++t)
@@ -163,7 +152,7 @@ bool LogNamesCodec(const TQXGraphLog& log, const std::string& line) {
 
 TEST(OwnGraph, BlackListedDecoderLeavesThePinInTheLog) {
   TTempDir dir;
-  const std::vector<std::string> decoders = Mp3Decoders();
+  const std::vector<std::string> decoders = qxtest::Mp3Decoders();
   ASSERT_FALSE(decoders.empty());
   TQXMediaPlayer player;
   player.SetSettingsFileName(qxtest::WriteSettings(dir.Path(), decoders));

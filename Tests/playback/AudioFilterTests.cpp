@@ -163,14 +163,19 @@ int16_t FirstSample(const uint8_t* buffer) {
   return value;
 }
 
-TEST(AudioFilterHistory, ServesTheSamplesPlayingNow) {
-  TQXAudioFilter filter;
-  int64_t now = 0;
+// A filter on 16-bit mono at 8 kHz whose clock reads Now.
+void StartMono8000(TQXAudioFilter& filter, int64_t& now) {
   filter.SetClock([&now](int64_t& t) {
     t = now;
     return true;
   });
   ASSERT_EQ(filter.CheckInputType(AudioType(8000, 1, 16)), S_OK);
+}
+
+TEST(AudioFilterHistory, ServesTheSamplesPlayingNow) {
+  TQXAudioFilter filter;
+  int64_t now = 0;
+  ASSERT_NO_FATAL_FAILURE(StartMono8000(filter, now));
   filter.StartStreaming();
   const uint8_t* buffer = nullptr;
   int32_t bytes = 0;
@@ -209,11 +214,7 @@ TEST(AudioFilterHistory, ServesTheSamplesPlayingNow) {
 TEST(AudioFilterHistory, EndOfStreamEndsTheServing) {
   TQXAudioFilter filter;
   int64_t now = 0;
-  filter.SetClock([&now](int64_t& t) {
-    t = now;
-    return true;
-  });
-  ASSERT_EQ(filter.CheckInputType(AudioType(8000, 1, 16)), S_OK);
+  ASSERT_NO_FATAL_FAILURE(StartMono8000(filter, now));
   filter.Run();
   std::vector<uint8_t> data = NumberedFrames(0, 8000);
   TAudioSample sample{data.data(), 16000, true, 0, 1'000'000'000};

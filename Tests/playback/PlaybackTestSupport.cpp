@@ -69,7 +69,7 @@ void WriteFrameRamp(const std::string& fileName, double seconds) {
   WriteMono16(fileName, 1, samples);
 }
 
-TLoopbackServer::TLoopbackServer(std::string fileName) : FData(ReadFile(fileName)) {
+TLoopbackServer::TLoopbackServer(std::string fileName, bool icy) : FData(ReadFile(fileName)), FIcy(icy) {
   FSocket = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -88,6 +88,21 @@ TLoopbackServer::~TLoopbackServer() {
   close(FSocket);
 }
 
+std::string TLoopbackServer::Response() const {
+  if (!FIcy)
+    return "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " + std::to_string(FData.size()) +
+           "\r\nConnection: close\r\n\r\n" + FData;
+  std::string metadata = "StreamTitle='Loopback Sine';";
+  metadata.resize((metadata.size() + 15) / 16 * 16, '\0');
+  std::string response = "ICY 200 OK\r\nicy-name: Loopback\r\ncontent-type: audio/mpeg\r\nicy-metaint: " +
+                         std::to_string(IcyInterval) + "\r\n\r\n";
+  for (size_t at = 0; at < FData.size(); at += IcyInterval) {
+    response += FData.substr(at, IcyInterval);
+    if (at + IcyInterval <= FData.size()) response += static_cast<char>(metadata.size() / 16) + metadata;
+  }
+  return response;
+}
+
 std::string TLoopbackServer::Url(const std::string& name) const {
   return "http://127.0.0.1:" + std::to_string(FPort) + "/" + name;
 }
@@ -100,10 +115,8 @@ void TLoopbackServer::Serve() {
     if (client < 0) continue;
     char request[4096];
     recv(client, request, sizeof request, 0);  // any request gets the whole file
-    const std::string header = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " +
-                               std::to_string(FData.size()) + "\r\nConnection: close\r\n\r\n";
-    send(client, header.data(), header.size(), MSG_NOSIGNAL);
-    send(client, FData.data(), FData.size(), MSG_NOSIGNAL);
+    const std::string response = Response();
+    send(client, response.data(), response.size(), MSG_NOSIGNAL);
     close(client);
   }
 }

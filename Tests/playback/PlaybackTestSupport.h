@@ -28,16 +28,20 @@ void WriteSine(const std::string& FileName, double Frequency, double Amplitude, 
 // A 16-bit mono 44.1 kHz WAV file whose samples count their frame number / 4.
 void WriteFrameRamp(const std::string& FileName, double Seconds);
 
-// Serves one file over HTTP on 127.0.0.1 until destroyed.
+// Serves one file over HTTP on 127.0.0.1 until destroyed; with Icy, as a
+// SHOUTcast-style station whose stream carries a title every IcyInterval bytes.
 class TLoopbackServer {
  public:
-  explicit TLoopbackServer(std::string FileName);
+  static constexpr size_t IcyInterval = 8192;
+  explicit TLoopbackServer(std::string FileName, bool Icy = false);
   ~TLoopbackServer();
   std::string Url(const std::string& Name) const;
 
  private:
   void Serve();
+  std::string Response() const;
   std::string FData;
+  bool FIcy = false;
   int FSocket = -1;
   int FPort = 0;
   std::atomic<bool> FStop = false;

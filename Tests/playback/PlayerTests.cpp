@@ -241,6 +241,18 @@ TEST(Streams, HttpStreamOpensAndPlays) {
   EXPECT_TRUE(qxtest::WaitForEnd(player, 6000));
 }
 
+TEST(Streams, ShoutcastStationOpensAndPlays) {
+  TTempDir dir;
+  qxtest::TLoopbackServer server(qxtest::MediaFixture("sine.mp3"), true);
+  TQXMediaPlayer player;
+  player.SetSettingsFileName(qxtest::WriteSettings(dir.Path()));
+  ASSERT_EQ(player.OpenFile(server.Url("station")), S_OK);
+  const std::vector<TFilterInfo> filters = player.Graph()->EnumFilters();
+  EXPECT_TRUE(std::any_of(filters.begin(), filters.end(), [](const TFilterInfo& f) { return f.FactoryName == "icydemux"; }));
+  player.PlayPause();
+  EXPECT_TRUE(qxtest::WaitForEnd(player, 6000));
+}
+
 TEST(Probe, DurationOfFilesAndZeroOtherwise) {
   TTempDir dir;
   EXPECT_NEAR(ProbeMediaDuration(qxtest::MediaFixture("sine.flac")), 2000, 50);

@@ -199,7 +199,7 @@ GstElement* CreateAudioOutput(const std::string& name, std::string& chosen) {
   }
   // The automatic sink follows the desktop's default device as it changes.
   chosen = "Default";
-  return gst_element_factory_make("autoaudiosink", "Default DirectSound Device");
+  return gst_element_factory_make("autoaudiosink", "Default Audio Output");
 }
 
 // --- Graph ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -95,6 +96,8 @@ TEST(PlayerControl, RateIsClampedAndChangesTheSpeed) {
   TTempDir dir;
   TQXMediaPlayer player;
   player.SetSettingsFileName(qxtest::WriteSettings(dir.Path()));
+  std::atomic<int> notified = 0;
+  player.SetEventNotify([&notified] { ++notified; });
   ASSERT_EQ(player.OpenFile(qxtest::MediaFixture("sine.wav")), S_OK);
   ASSERT_TRUE(player.SetRate(5.0));
   EXPECT_EQ(player.Graph()->GetRate(), MaximumRate);
@@ -102,6 +105,7 @@ TEST(PlayerControl, RateIsClampedAndChangesTheSpeed) {
   player.PlayPause();
   EXPECT_TRUE(qxtest::WaitForEnd(player, 4000));
   EXPECT_LT(TClock::now() - started, 1500ms);
+  EXPECT_EQ(notified, 1);  // the end of stream was announced before it was fetched
   EXPECT_TRUE(player.SetRate(0.1));
   EXPECT_EQ(player.Graph()->GetRate(), MinimumRate);
   EXPECT_TRUE(player.SetVolumeLevel(-5000));

@@ -174,13 +174,20 @@ TGUID RawVideoSubtype(const GstStructure* s) {
   return fourcc ? BaseSubtype(fourcc) : GUID_NULL;
 }
 
+// Bytes of one picture; caps can carry any int, so the product is taken wide
+// and kept to 32 bits.
+uint32_t ImageSize(int width, int height, int bitCount) {
+  const int64_t bytes = int64_t{std::max(width, 0)} * std::max(height, 0) * std::max(bitCount, 0) / 8;
+  return static_cast<uint32_t>(std::min<int64_t>(bytes, UINT32_MAX));
+}
+
 // VIDEOINFOHEADER: two rectangles, bit rate, error rate, frame time, then a
 // BITMAPINFOHEADER.
 std::vector<uint8_t> VideoInfoBlock(const GstStructure* s, uint32_t compression, int bitCount) {
   std::vector<uint8_t> block(88, 0);
   const int width = IntField(s, "width"), height = IntField(s, "height");
   int num = 0, den = 1;
-  if (gst_structure_get_fraction(s, "framerate", &num, &den) && num > 0)
+  if (gst_structure_get_fraction(s, "framerate", &num, &den) && num > 0 && den > 0)
     Put64(block, 40, static_cast<uint64_t>(10000000.0 * den / num + 0.5));
   Put32(block, 48, 40);
   Put32(block, 52, static_cast<uint32_t>(width));
@@ -188,7 +195,7 @@ std::vector<uint8_t> VideoInfoBlock(const GstStructure* s, uint32_t compression,
   Put16(block, 60, 1);
   Put16(block, 62, static_cast<uint32_t>(bitCount));
   Put32(block, 64, compression);
-  Put32(block, 68, static_cast<uint32_t>(width * height * bitCount / 8));
+  Put32(block, 68, ImageSize(width, height, bitCount));
   return block;
 }
 
@@ -207,7 +214,7 @@ TAMMediaType VideoType(std::string_view name, const GstStructure* s) {
       for (guint c = 0; c < GST_VIDEO_FORMAT_INFO_N_COMPONENTS(info); ++c)
         bitCount += GST_VIDEO_FORMAT_INFO_DEPTH(info, c) / (c > 0 && GST_VIDEO_FORMAT_INFO_IS_YUV(info) ? 2 : 1);
     }
-    type.SampleSize = static_cast<uint32_t>(IntField(s, "width") * IntField(s, "height") * bitCount / 8);
+    type.SampleSize = ImageSize(IntField(s, "width"), IntField(s, "height"), bitCount);
   } else {
     const std::string fourcc = VideoFourCC(name, s);
     if (!fourcc.empty()) type.SubType = FourCCSubtype(fourcc);

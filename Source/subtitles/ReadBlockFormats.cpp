@@ -78,7 +78,7 @@ extern const TSubtitleFormat kCheetah{
       return StartsCI(L, "** caption number") || (StartsCI(L, "*t ") && Matches(Col(L, 4, 14), "hh:mm:ss:zz"));
     },
     [](TReadContext& c) {
-      DeleteLines(c.Lines, [](sv L) { return Starts(L, "*") && !StartsCI(L, "*t "); });
+      c.Lines.DeleteWhere([](sv L) { return Starts(L, "*") && !StartsCI(L, "*t "); });
       for (int32_t i = 0; i + 1 < c.Count(); ++i) {
         const sv L = c.Line(i);
         if (!Matches(Col(L, 4, 14), "hh:mm:ss:zz")) continue;
@@ -267,7 +267,7 @@ extern const TSubtitleFormat kSasamiScript{
       return at > 0 && Digits(From(L, at + 16));
     },
     [](TReadContext& c) {
-      DeleteLines(c.Lines, [](sv L) {
+      c.Lines.DeleteWhere([](sv L) {
         return (Starts(L, ";") && Lower(Col(L, 1, 16)) != ";set.time.start=") || Starts(L, "//");
       });
       for (int32_t i = 0; i + 1 < c.Count(); ++i) {
@@ -360,13 +360,8 @@ extern const TSubtitleFormat kSoftitlerRtf{
       return Col(L, 1, 12) == "{\\rtf1\\ansi\\" || Col(L, 1, 6) == "\\par [";
     },
     [](TReadContext& c) {
-      for (int32_t i = c.Count() - 1; i >= 0; --i) {
-        const std::string plain(Trim(RemoveRTF(c.Line(i) + " ")));
-        if (plain.empty())
-          c.Lines.Delete(i);
-        else
-          c.Lines.SetLine(i, plain);
-      }
+      for (int32_t i = 0; i < c.Count(); ++i) c.Lines.SetLine(i, std::string(Trim(RemoveRTF(c.Line(i) + " "))));
+      c.Lines.DeleteWhere([](sv L) { return L.empty(); });
       for (int32_t i = 0; i + 2 < c.Count(); ++i) {
         const int32_t start = T(c.Line(i)), end = T(c.Line(i + 1));
         if (start < 0 || end < 0) continue;

@@ -141,7 +141,7 @@ extern const TSubtitleFormat kIAuthorScript{
     },
     // Each entry names the picture shown for it.
     [](TReadContext& c) {
-      DeleteLines(c.Lines, [](sv L) {
+      c.Lines.DeleteWhere([](sv L) {
         return Starts(L, "*") || (StartsCI(L, "TIME:") && !HasCI(L, "BMPFILE:") && !HasCI(L, "DISABLE_OGT"));
       });
       TWrappedSeconds clock;

@@ -29,13 +29,6 @@ inline void StoreTimed(TReadContext& c, int64_t start, int64_t end, std::string 
   if (start >= 0 && end >= 0) c.Store(start, end, std::move(text));
 }
 
-// Deletes, from the last line to the first, every line Doomed(line) holds for.
-template <class F>
-void DeleteLines(TSubtitleFile& lines, F doomed) {
-  for (int32_t i = lines.Count() - 1; i >= 0; --i)
-    if (doomed(lines.Line(i))) lines.Delete(i);
-}
-
 // Two "hh:mm:ss:zz" times at columns A and B (11 characters each).
 inline bool TwoFrameTimes(sv s, int64_t a, int64_t b) {
   return Matches(Col(s, a, a + 10), "hh:mm:ss:zz") && Matches(Col(s, b, b + 10), "hh:mm:ss:zz");

@@ -33,6 +33,11 @@ class TSubtitleFile {
   // at all when that leaves it empty.
   void Insert(int32_t Index, std::string_view Text, bool Trim);
   void Delete(int32_t Index);
+  // Deletes every line Doomed(line) holds for, in one pass.
+  template <class F>
+  void DeleteWhere(F Doomed) {
+    std::erase_if(FLines, [&](const std::string& line) { return Doomed(std::string_view(line)); });
+  }
   void Clear();
 
   int32_t Count() const { return static_cast<int32_t>(FLines.size()); }

@@ -19,9 +19,9 @@ int64_t FieldValue(std::string_view field) { return subs::IntOr(field, 0); }
 // A fraction field: shorter than three digits it is padded on the right
 // ("5" is 500 ms), longer it counts whole.
 int64_t FractionValue(std::string_view field) {
-  std::string padded(field);
-  while (padded.size() < 3) padded += '0';
-  return FieldValue(padded);
+  int64_t value = FieldValue(field);
+  for (size_t digits = field.size(); digits < 3; ++digits) value *= 10;
+  return value;
 }
 
 bool ValidRate(double rate) { return std::isfinite(rate) && rate > 0; }

@@ -61,7 +61,7 @@ void TReadContext::Store(int64_t start, int64_t end, std::string text) {
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
   constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
   if (start < kMin || start > kMax || end < kMin || end > kMax) return;
-  Charge(text.size() + sizeof(TSubtitleItem));
+  Charge(text.size());
   FTrack.Add(static_cast<int32_t>(start), static_cast<int32_t>(end), true, std::move(text));
 }
 

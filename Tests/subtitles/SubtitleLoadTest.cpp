@@ -69,6 +69,29 @@ TEST_F(SubtitleLoad, FilesThatLoadNothing) {
   EXPECT_EQ(FTrack->FormatIndex(), 48);
 }
 
+// Lines that each start an entry whose text runs to the end of the file
+// would make a track quadratic in the file; the track stays a small multiple
+// of the file instead.
+TEST_F(SubtitleLoad, HostileFileStaysBounded) {
+  const struct {
+    uint8_t Format;
+    const char* Line;
+  } cases[] = {{38, "1.000000000xxx1.000000000\n"}, {8, "xx 00:00:01:00\n"}};
+  for (const auto& c : cases) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += c.Line;
+    ASSERT_TRUE(LoadSubtitles(FTrack, Write("hostile.txt", text), c.Format, false, true, 0));
+    size_t stored = 0;
+    for (const TSubtitleItem& item : FTrack->All()) stored += item.Text.size();
+    EXPECT_LT(stored, 8 * text.size() + (2u << 20)) << int(c.Format);
+  }
+  // The bound never cuts a genuine file short, however small its entries.
+  std::string tiny;
+  for (int i = 10; i < 100010; ++i) tiny += "{" + std::to_string(i) + "}{" + std::to_string(i) + "}a\n";
+  ASSERT_TRUE(LoadSubtitles(FTrack, Write("tiny.sub", tiny), 0, false, true, 25));
+  EXPECT_EQ(FTrack->Count(), 100000);
+}
+
 // Files in the legacy code page and in UTF-16 reach the track as UTF-8.
 TEST_F(SubtitleLoad, Encodings) {
   const std::string srt = "1\r\n00:00:01,000 --> 00:00:02,000\r\n";

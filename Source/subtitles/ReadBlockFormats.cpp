@@ -12,6 +12,11 @@ bool TwoFrameTemplates(sv L) {
   return Matches(Col(L, 1, 11), "hh:mm:ss:ff") && Matches(Col(L, 13, 23), "hh:mm:ss:ff");
 }
 
+// A continuation line ends at anything that looks like either time.
+bool EitherFrameTemplate(sv L) {
+  return Matches(Col(L, 1, 11), "hh:mm:ss:ff") || Matches(Col(L, 13, 23), "hh:mm:ss:ff");
+}
+
 }  // namespace
 
 extern const TSubtitleFormat kAdobeEncoreDvd{
@@ -26,7 +31,7 @@ extern const TSubtitleFormat kAdobeEncoreDvd{
         if (!TwoFrameTemplates(L)) return;
         int32_t stop = 0;
         std::string text(From(L, 25));
-        const std::string more = c.CollectToEnd(i + 1, TwoFrameTemplates, stop);
+        const std::string more = c.CollectToEnd(i + 1, EitherFrameTemplate, stop);
         if (stop > i + 1) text.append("\r\n").append(more);
         StoreTimed(c, FrameTimeToTime(Col(L, 1, 11), c.FrameRate), FrameTimeToTime(Col(L, 13, 23), c.FrameRate), text);
       });

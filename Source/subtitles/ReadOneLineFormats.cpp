@@ -60,6 +60,16 @@ int64_t EndFrom(TReadContext& c, int32_t i, int32_t step, int64_t start, TTime t
   return end >= 0 ? end : start + 2000;
 }
 
+// Entry lines (IsEntry) whose clock starts the entry; the next line's clock
+// ends it. The text runs from column TextAt with Separator as line break.
+void ReadUntilNextClock(TReadContext& c, bool (*isEntry)(sv), int32_t (*clock)(sv), int64_t textAt, sv separator) {
+  ForEachLine(c, [&](sv L, int32_t i) {
+    if (!isEntry(L)) return;
+    const int32_t start = clock(L);
+    c.Store(start, EndFrom(c, i, 1, start, clock), Breaks(From(L, textAt), separator));
+  });
+}
+
 }  // namespace
 
 extern const TSubtitleFormat kAdvancedSubStationAlpha{
@@ -140,13 +150,7 @@ extern const TSubtitleFormat kDksSubtitleFormat{
       const TProbeLines p(f, i);
       return DksTimeLine(p.L) && Matches(Col(p.N, 2, 9), "hh:mm:ss");
     },
-    [](TReadContext& c) {
-      ForEachLine(c, [&](sv L, int32_t i) {
-        if (!DksTimeLine(L)) return;
-        const int32_t start = T(Col(L, 2, 9));
-        c.Store(start, EndFrom(c, i, 1, start, [](sv n) { return T(Col(n, 2, 9)); }), Breaks(From(L, 11), "[br]"));
-      });
-    }};
+    [](TReadContext& c) { ReadUntilNextClock(c, DksTimeLine, [](sv L) { return T(Col(L, 2, 9)); }, 11, "[br]"); }};
 
 extern const TSubtitleFormat kDvdJunior{
     "DVD Junior",
@@ -221,11 +225,8 @@ extern const TSubtitleFormat kOvrScript{
       return Matches(Col(p.L, 1, 11), "hh:mm:ss:zz") && Col(p.L, 12, 12) == " " && Matches(Col(p.N, 1, 11), "hh:mm:ss:zz");
     },
     [](TReadContext& c) {
-      ForEachLine(c, [&](sv L, int32_t i) {
-        if (!Matches(Col(L, 1, 11), "hh:mm:ss:zz")) return;
-        const int32_t start = T(Col(L, 1, 11));
-        c.Store(start, EndFrom(c, i, 1, start, [](sv n) { return T(Col(n, 1, 11)); }), Breaks(From(L, 13), "//"));
-      });
+      ReadUntilNextClock(
+          c, [](sv L) { return Matches(Col(L, 1, 11), "hh:mm:ss:zz"); }, [](sv L) { return T(Col(L, 1, 11)); }, 13, "//");
     }};
 
 extern const TSubtitleFormat kPinnacleImpression{

@@ -69,25 +69,31 @@ sv After(sv s, sv sep) {
   return at == npos ? sv{} : s.substr(at + sep.size());
 }
 
-sv Field(sv s, char sep, int k) {
+namespace {
+
+// Where the text after the N-th Sep begins; npos when there are fewer.
+size_t AfterSeparators(sv s, char sep, int n) {
   size_t begin = 0;
-  for (int i = 1; i < k; ++i) {
+  for (int i = 0; i < n; ++i) {
     const size_t at = s.find(sep, begin);
-    if (at == npos) return {};
+    if (at == npos) return npos;
     begin = at + 1;
   }
+  return begin;
+}
+
+}  // namespace
+
+sv Field(sv s, char sep, int k) {
+  const size_t begin = AfterSeparators(s, sep, k - 1);
+  if (begin == npos) return {};
   const size_t end = s.find(sep, begin);
   return s.substr(begin, end == npos ? npos : end - begin);
 }
 
 sv AfterNth(sv s, char sep, int n) {
-  size_t begin = 0;
-  for (int i = 0; i < n; ++i) {
-    const size_t at = s.find(sep, begin);
-    if (at == npos) return {};
-    begin = at + 1;
-  }
-  return s.substr(begin);
+  const size_t begin = AfterSeparators(s, sep, n);
+  return begin == npos ? sv{} : s.substr(begin);
 }
 
 sv FirstGroup(sv s, char open, char close) {

@@ -402,9 +402,11 @@ namespace {
 
 bool SubRipTextEnd(sv L) { return Digits(L) || Has(L, " --> "); }
 
-std::string WithoutSimpleTags(std::string text) {
+// Style tags go; so do font tags, which nearly every SubRip editor writes and
+// which would otherwise show as raw markup.
+std::string WithoutStyleTags(std::string text) {
   for (const sv tag : {"</i>", "</b>", "</u>", "<i>", "<b>", "<u>"}) text = ReplaceText(text, tag, "", true, true);
-  return text;
+  return ReplaceTags(ReplaceTags(text, "<font ", ""), "</font>", "");
 }
 
 }  // namespace
@@ -420,7 +422,7 @@ extern const TSubtitleFormat kSubRip{
         const int32_t start = T(Col(L, 1, 12)), end = T(Col(L, 18, 29));
         if (start < 0 || end < 0) return;
         int32_t stop = 0;
-        c.Store(start, end, WithoutSimpleTags(c.CollectToEnd(i + 1, SubRipTextEnd, stop)));
+        c.Store(start, end, WithoutStyleTags(c.CollectToEnd(i + 1, SubRipTextEnd, stop)));
       });
     }};
 

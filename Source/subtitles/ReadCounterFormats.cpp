@@ -15,19 +15,18 @@ extern const TSubtitleFormat kKaraokeVkt{
       const sv L = f.Line(i);
       return Col(L, 1, 1) == "{" && Digits(Col(L, 2, 6)) && Col(L, 7, 7) == " " && L.back() == '}';
     },
+    // Times count hundredths of a second; an entry ends where the next begins.
     [](TReadContext& c) {
       auto centiseconds = [](sv s) { return Starts(s, "{") ? Int(Copy(s, 2, Pos(s, " ") - 2)) : std::nullopt; };
       ForEachLine(c, [&](sv L, int32_t i) {
         const auto v = centiseconds(L);
-        if (!v) return;
-        const int64_t start = int64_t{*v} * 10;
         const sv N = c.Line(i + 1);
-        const auto next = Starts(N, "{") ? centiseconds(N) : std::optional<int32_t>(0);
-        if (!next) return;
-        const int64_t end = Starts(N, "{") ? int64_t{*next} * 10 : start + 2000;
-        const int64_t space = Pos(L, " ");
-        const int64_t close = static_cast<int64_t>(L.rfind('}')) + 1;
-        c.Store(start, end, std::string(Col(L, space + 1, close - 1)));
+        const auto next = centiseconds(N);
+        if (!v || (Starts(N, "{") && !next)) return;
+        const int64_t start = int64_t{*v} * 10;
+        const size_t close = L.rfind('}');  // the text runs from the first space to the last "}"
+        const sv text = close == npos ? sv{} : Col(L, Pos(L, " ") + 1, static_cast<int64_t>(close));
+        c.Store(start, next ? int64_t{*next} * 10 : start + 2000, std::string(text));
       });
     }};
 

@@ -49,6 +49,8 @@ sv DatDisplayLine(sv L) {
 
 sv DatTextDisplayLine(sv L) { return AfterNth(L, ' ', 3); }
 
+bool FourteenDigits(sv s) { return s.size() == 14 && Digits(s); }
+
 void ReadCaptionsDat(TReadContext& c, sv entryMarker, sv textMarker, sv (*displayLine)(sv)) {
   Rebreak(c.Lines, [&](sv s) { return BreakBefore(s, {entryMarker, textMarker}, false); });
   ForEachLine(c, [&](sv L, int32_t i) {
@@ -70,9 +72,8 @@ extern const TSubtitleFormat kCaptionsDat{
     "Captions DAT",
     [](const TSubtitleFile& f, int32_t i) {
       const TProbeLines p(f, i);
-      const size_t at = p.L.find("#S");
-      return at != npos && Digits(sv(p.L).substr(at + 2, 14)) && sv(p.L).substr(at + 2).size() >= 14 &&
-             (Has(p.L, kDatTextMarker) || Has(p.N, kDatTextMarker));
+      const int64_t at = Pos(p.L, "#S");
+      return at > 0 && FourteenDigits(Copy(p.L, at + 2, 14)) && (Has(p.L, kDatTextMarker) || Has(p.N, kDatTextMarker));
     },
     [](TReadContext& c) { ReadCaptionsDat(c, "#S", kDatTextMarker, DatDisplayLine); }};
 
@@ -82,8 +83,8 @@ extern const TSubtitleFormat kCaptionsDatText{
       const TProbeLines p(f, i);
       if (Has(p.L, "BG @")) return true;
       const int64_t at = Pos(p.L, "#T");
-      return at > 0 && Digits(Copy(p.L, at + 3, 14)) && Copy(p.L, at + 3, 14).size() == 14 && Has(p.N, "#T") &&
-             Digits(Col(p.N, 3, 16)) && Has(p.N2, "BG @");
+      return at > 0 && FourteenDigits(Copy(p.L, at + 3, 14)) && Has(p.N, "#T") && Digits(Col(p.N, 3, 16)) &&
+             Has(p.N2, "BG @");
     },
     [](TReadContext& c) { ReadCaptionsDat(c, "#T", "BG @", DatTextDisplayLine); }};
 
@@ -280,22 +281,8 @@ sv SyncValue(sv L) {
   return Has(value, "\"") ? Trim(Field(value, '"', 2)) : value;
 }
 
-// Replaces every tag starting with "<br" (through its ">", or to the end) by
-// a line break.
-std::string BreakAtBrTags(sv s) {
-  std::string out;
-  size_t i = 0;
-  for (size_t at = Find(s, "<br", 0, true); at != npos; at = Find(s, "<br", i, true)) {
-    out.append(s.substr(i, at - i)).append("\r\n");
-    const size_t close = s.find('>', at);
-    i = close == npos ? s.size() : close + 1;
-  }
-  out.append(s.substr(std::min(i, s.size())));
-  return out;
-}
-
 std::string SamiText(sv L) {
-  std::string text = ReplaceText(BreakAtBrTags(L), "&nbsp;", " ", true, true);
+  std::string text = ReplaceText(ReplaceTags(L, "<br", "\r\n"), "&nbsp;", " ", true, true);
   text = ReplaceText(text, "&quote;", "\"", true, true);
   text = ReplaceText(text, "&quot;", "\"", true, true);
   return RemoveTags(Trim(text));

@@ -161,6 +161,18 @@ std::string RemoveBraceGroups(sv s) {
   return out;
 }
 
+std::string ReplaceTags(sv s, sv prefix, sv replacement) {
+  std::string out;
+  size_t i = 0;
+  for (size_t at = Find(s, prefix, 0, true); at != npos; at = Find(s, prefix, i, true)) {
+    out.append(s.substr(i, at - i)).append(replacement);
+    const size_t close = s.find('>', at);
+    i = close == npos ? s.size() : close + 1;
+  }
+  out.append(s.substr(std::min(i, s.size())));
+  return out;
+}
+
 std::string RemoveTags(sv s) {
   std::string out;
   const size_t lastClose = s.rfind('>');

@@ -77,6 +77,9 @@ std::string Breaks(sv s, sv old);
 // Removes brace groups while the first "{" stands before the first "}"
 // (style codes such as {y:i} or {\pos(1,2)}).
 std::string RemoveBraceGroups(sv s);
+// Replaces every tag that starts with Prefix (ignoring case), through its
+// ">" or to the end of the text, by Replacement.
+std::string ReplaceTags(sv s, sv prefix, sv replacement);
 // Removes tags: while both "<" and ">" remain, the first "<" through the
 // first ">" after it (or through the end).
 std::string RemoveTags(sv s);

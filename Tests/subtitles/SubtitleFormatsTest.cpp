@@ -144,7 +144,7 @@ TEST(SubtitleTiming, MarkupIsStripped) {
     const char* Text;
     const char* Shown;
   } cases[] = {
-      {"1\n00:00:01,000 --> 00:00:02,000\n<B>bold</b> <U>u</U>\n", "bold u"},
+      {"1\n00:00:01,000 --> 00:00:02,000\n<B>bold</b> <U>u</U> <font color=\"#ff0000\">red</FONT>\n", "bold u red"},
       {"Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\an8}{\\b1}Top{\\b0} line\\nnext\n", "Top line\r\nnext"},
       {"{10}{20}{Y:i}Slanted|{c:$0000FF}red\n", "Slanted\r\nred"},
       {"<SAMI><BODY><!-- <SYNC Start=0>hidden --><SYNC Start=1000><P>One<BR/>Two\n<SYNC Start=2000><P>&nbsp;\n"

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (qx::LoadSubtitles(track, path, format, false, true, frameRate)) {
     for (const qx::TSubtitleItem& item : track->All()) {
       (void)qx::GetSubtitleText(track.get(), item.InitialTime);
-      (void)qx::GetSubtitleText(track.get(), item.FinalTime + 1);
+      (void)qx::GetSubtitleText(track.get(), item.FinalTime < INT32_MAX ? item.FinalTime + 1 : INT32_MIN);
     }
     qx::LoadSubtitles(track, path, format, true, false, frameRate);  // appending behind itself
   }

@@ -6,7 +6,7 @@
 //   Mandatory:
 //     Name   the format's display name.
 //     Probe  true when line I of the list (trimmed, no blank lines) is typical
-//            of the format. Looks at lines I, I+1 and I+2 only; never throws.
+//            of the format. Looks at lines I-1 to I+2 only; never throws.
 //     Read   appends the file's entries to the track through Store(). May
 //            rewrite the line list first. Never throws: a malformed number
 //            drops that entry.
@@ -29,7 +29,7 @@ inline constexpr int kSubtitleFormatCount = 57;
 // by Offset; blank texts, reversed ranges and times outside 32 bits are
 // dropped. The text budget keeps hostile files from making a track many
 // times larger than the file (a text joined from every later line, for every
-// line): once spent, Store() and Collect() do nothing.
+// line): once spent, Store() stores nothing and Collect() stops at once.
 class TReadContext {
  public:
   // A FrameRate that is not positive and finite means "none given".

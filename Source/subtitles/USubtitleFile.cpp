@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "QXFiles.h"
-#include "TextDecoding.h"
+#include "QXTextEncoding.h"
 
 namespace qx {
 
@@ -43,7 +43,7 @@ void TSubtitleFile::LoadFromFile(const std::string& fileName, bool trim) {
 
 void TSubtitleFile::LoadFromBytes(std::string_view bytes, bool trim) {
   Clear();
-  const std::string text = DecodeTextFile(bytes);
+  const std::string text = DecodeText(bytes);
   std::string_view rest(text);
   if (const size_t eof = rest.find('\x1A'); eof != std::string_view::npos) rest = rest.substr(0, eof);
   while (!rest.empty()) {

@@ -20,7 +20,7 @@ inline constexpr int64_t kMaxSubtitleFileSize = 64 * 1024 * 1024;
 // gives "", writing or deleting outside it does nothing.
 class TSubtitleFile {
  public:
-  // Reads FileName (decoded to UTF-8, see TextDecoding.h) line by line. A line
+  // Reads FileName (decoded to UTF-8, see QXTextEncoding.h) line by line. A line
   // ends at LF or CR LF; a lone CR stays in the line; character 26 ends the
   // file. A file that cannot be read leaves the list empty.
   void LoadFromFile(const std::string& FileName, bool Trim);

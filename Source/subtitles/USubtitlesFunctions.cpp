@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "SubtitleText.h"
-#include "TextDecoding.h"
+#include "QXTextEncoding.h"
 
 namespace qx {
 
@@ -184,7 +184,7 @@ std::string DecodeRtfEscapes(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == '\'') {
       const int code = HexValue(text[i + 2]) * 16 + HexValue(text[i + 3]);
-      if (code != 0) out += Windows1252ToUtf8(std::string(1, static_cast<char>(code)));
+      if (code != 0) out += Windows1252ToUTF8(std::string(1, static_cast<char>(code)));
       i += 3;
     } else {
       out += text[i];

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TextDecoding.h"
+#include "QXTextEncoding.h"
 #include "USubtitleFile.h"
 #include "USubtitlesFunctions.h"
 
@@ -118,14 +118,14 @@ TEST(SubtitleTrack, AddChecksAndCopies) {
 }
 
 TEST(TextDecoding, EncodingsReachUtf8) {
-  EXPECT_EQ(DecodeTextFile("caf\xE9 \x93q\x94"), "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D");
-  EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF" "caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(DecodeTextFile(std::string_view("\xFF\xFE" "c\0\xE9\0=\xD8\x00\xDE", 10)), "c\xC3\xA9\xF0\x9F\x98\x80");
-  EXPECT_EQ(DecodeTextFile(std::string_view("\xFE\xFF\0c\0\xE9", 6)), "c\xC3\xA9");
-  EXPECT_EQ(DecodeTextFile(std::string_view("\xFF\xFE\x00\xD8x\0", 6)), "\xEF\xBF\xBDx");  // a lone surrogate
-  EXPECT_TRUE(IsValidUtf8("plain \xE2\x82\xAC"));
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_EQ(DecodeText("caf\xE9 \x93q\x94"), "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D");
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF" "caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(DecodeText(std::string_view("\xFF\xFE" "c\0\xE9\0=\xD8\x00\xDE", 10)), "c\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(DecodeText(std::string_view("\xFE\xFF\0c\0\xE9", 6)), "c\xC3\xA9");
+  EXPECT_EQ(DecodeText(std::string_view("\xFF\xFE\x00\xD8x\0", 6)), "\xEF\xBF\xBDx");  // a lone surrogate
+  EXPECT_TRUE(IsValidUTF8("plain \xE2\x82\xAC"));
+  EXPECT_FALSE(IsValidUTF8("\xC0\xAF"));  // overlong
+  EXPECT_FALSE(IsValidUTF8("\xED\xA0\x80"));  // surrogate
 }
 
 }  // namespace

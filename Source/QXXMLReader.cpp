@@ -109,6 +109,10 @@ void OnError(void* ctx, xmlErrorPtr error) {
   if (error && error->level >= XML_ERR_ERROR) *StateOf(ctx)->HadError = true;
 }
 
+// libxml2 prints some errors (encoding conversion) through its generic
+// channel rather than the structured one; HadError() already tells callers.
+void IgnoreGenericError(void*, const char*, ...) {}
+
 xmlSAXHandler MakeHandler() {
   xmlSAXHandler handler{};
   handler.initialized = XML_SAX2_MAGIC;
@@ -125,6 +129,7 @@ xmlSAXHandler MakeHandler() {
 
 bool TQXXMLReader::TState::Start(std::string_view first) {
   static xmlSAXHandler handler = MakeHandler();
+  xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);  // per thread in libxml2
   // The first bytes let libxml2 see the encoding. Our own user data (not the
   // context) also keeps libxml2's built-in entity lookup out of play, which
   // would otherwise load external entities declared by the document.

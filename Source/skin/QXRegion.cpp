@@ -31,9 +31,14 @@ TRegion RegionFromAlpha(const TQXBitmap32& Surface) {
 
 TRegion CornerShape(const TQXBitmap32& Sheet, const TRect32& Piece) {
   TRegion Region;
-  for (int Y = 0; Y < Piece.Height(); ++Y)
+  for (int Y = 0; Y < Piece.Height(); ++Y) {
+    if (Piece.Top + Y < 0 || Piece.Top + Y >= Sheet.Height()) {  // a row outside the sheet is one run
+      if (Piece.Width() > 0) Region.push_back(TRect32{0, Y, Piece.Width(), Y + 1});
+      continue;
+    }
     AddRuns(Region, Piece.Width(), Y,
             [&](int X) { return (Sheet.Pixel(Piece.Left + X, Piece.Top + Y) >> 24) != 255; });
+  }
   return Region;
 }
 

@@ -10,7 +10,13 @@ namespace qx {
 
 namespace {
 
-int RoundEven(double V) { return int(std::nearbyint(V)); }
+// Skin values may be anywhere in the 32-bit range; geometry is computed wide
+// and clamped to a range no sum of two can overflow.
+constexpr int64_t Far = int64_t(1) << 30;
+constexpr int MaxSide = 4096;  // largest sizable window drawn
+int Clamp(int64_t V) { return int(std::clamp(V, -Far, Far)); }
+int RoundEven(double V) { return int(std::clamp(std::nearbyint(V), double(-Far), double(Far))); }
+TRect32 Rect(int64_t L, int64_t T, int64_t R, int64_t B) { return TRect32{Clamp(L), Clamp(T), Clamp(R), Clamp(B)}; }
 
 // Loads each image once, shifted for its colour group.
 class TImages {
@@ -50,58 +56,67 @@ int RestingThumb(const TSkinControl& C, int Size, int ThumbSize) {
   if (C.Kind == TSkinControlKind::VolumeSlider) Value = C.Max;
   if (C.Kind == TSkinControlKind::EqualizerSlider) Value = C.PreAmp ? 100 : 0;
   const int FromStart = C.Horizontal ? Value - C.Min : C.Max - Value;
-  return RoundEven(double(Size - ThumbSize) / Range * FromStart);
+  return RoundEven((double(Size) - ThumbSize) / Range * FromStart);
 }
 
 void DrawSlider(const TSkinControl& C, const TQXBitmap32& Img, TQXBitmap32& Out, const TPlacement& P) {
-  const int W = P.W, H = P.H;
-  const int Pos = RestingThumb(C, C.Horizontal ? W : H, C.Horizontal ? C.ButtonW : C.ButtonH);
-  const TRect32 Thumb{C.NormalX, C.NormalY, C.NormalX + C.ButtonW, C.NormalY + C.ButtonH};
+  const int64_t W = P.W, H = P.H;
+  const int64_t Pos = RestingThumb(C, C.Horizontal ? P.W : P.H, C.Horizontal ? C.ButtonW : C.ButtonH);
+  const TRect32 Thumb = Rect(C.NormalX, C.NormalY, int64_t(C.NormalX) + C.ButtonW, int64_t(C.NormalY) + C.ButtonH);
   if (C.Style == TSliderStyle::Rotator) {
-    Img.DrawTo(Out, P.X, P.Y, TRect32{0, Pos, W, Pos + H});
+    Img.DrawTo(Out, P.X, P.Y, Rect(0, Pos, W, Pos + H));
     return;
   }
   if (C.Horizontal) {
-    Img.DrawTo(Out, P.X, P.Y, TRect32{0, 0, W, H});
-    if (C.Style != TSliderStyle::Complex) Img.DrawTo(Out, P.X, P.Y, TRect32{0, H, Pos, 2 * H});
-    if (C.Style != TSliderStyle::Simple) Img.DrawTo(Out, P.X + Pos, P.Y, Thumb);
+    Img.DrawTo(Out, P.X, P.Y, Rect(0, 0, W, H));
+    if (C.Style != TSliderStyle::Complex) Img.DrawTo(Out, P.X, P.Y, Rect(0, H, Pos, 2 * H));
+    if (C.Style != TSliderStyle::Simple) Img.DrawTo(Out, Clamp(P.X + Pos), P.Y, Thumb);
     return;
   }
   if (C.Style == TSliderStyle::Simple) {
-    Img.DrawTo(Out, P.X, P.Y, TRect32{W, 0, 2 * W, H});
-    Img.DrawTo(Out, P.X, P.Y, TRect32{0, 0, W, Pos});
+    Img.DrawTo(Out, P.X, P.Y, Rect(W, 0, 2 * W, H));
+    Img.DrawTo(Out, P.X, P.Y, Rect(0, 0, W, Pos));
     return;
   }
-  Img.DrawTo(Out, P.X, P.Y, TRect32{0, 0, W, H});
-  if (C.Style == TSliderStyle::Mix) Img.DrawTo(Out, P.X, P.Y + Pos, TRect32{W, Pos, 2 * W, H});
-  Img.DrawTo(Out, P.X, P.Y + Pos, Thumb);
+  Img.DrawTo(Out, P.X, P.Y, Rect(0, 0, W, H));
+  if (C.Style == TSliderStyle::Mix) Img.DrawTo(Out, P.X, Clamp(P.Y + Pos), Rect(W, Pos, 2 * W, H));
+  Img.DrawTo(Out, P.X, Clamp(P.Y + Pos), Thumb);
 }
 
 // The tiled seek slider at its start: caps and inner parts of tile A, thumb at 0.
 void DrawTiledSlider(const TSkinControl& C, const TQXBitmap32& Img, TQXBitmap32& Out, const TPlacement& P) {
   const TSpriteRect& A = C.TileA;
   const int B = C.BorderSize, Step = A.W - 2 * B;
+  const int Width = std::min(P.W, Out.Width() - P.X);  // tiles beyond the picture are never seen
   if (C.Horizontal && Step > 0) {
     if (B > 0) Img.DrawTo(Out, P.X, P.Y, TRect32{A.X, A.Y, A.X + B, A.Y + A.H});
-    for (int X = B; X < P.W; X += Step) {
+    // Tiles left of the picture are skipped whole.
+    const int Hidden = P.X < 0 ? int((-int64_t(P.X) - B) / Step) : 0;
+    for (int X = B + std::max(Hidden - 1, 0) * Step; X < Width; X += Step) {
       const int Visible = std::min(Step, P.W - B - X);
       if (Visible > 0) Img.DrawTo(Out, P.X + X, P.Y, TRect32{A.X + B, A.Y, A.X + B + Visible, A.Y + A.H});
     }
-    if (B > 0) Img.DrawTo(Out, P.X + P.W - B, P.Y, TRect32{A.X + A.W - B, A.Y, A.X + A.W, A.Y + A.H});
+    if (B > 0) Img.DrawTo(Out, Clamp(int64_t(P.X) + P.W - B), P.Y, TRect32{A.X + A.W - B, A.Y, A.X + A.W, A.Y + A.H});
   }
-  Img.DrawTo(Out, P.X, P.Y, TRect32{C.NormalX, C.NormalY, C.NormalX + C.ButtonW, C.NormalY + C.ButtonH});
+  Img.DrawTo(Out, P.X, P.Y, Rect(C.NormalX, C.NormalY, int64_t(C.NormalX) + C.ButtonW, int64_t(C.NormalY) + C.ButtonH));
 }
 
 // A flat equaliser curve: pre-amplifier and every band at their centre.
 void DrawEqualizerDisplay(const TSkinControl& C, TImages& Images, TQXBitmap32& Out, const TPlacement& P) {
-  TQXBitmap32 Curve(P.W, P.H);
-  Out.CopyTo(Curve, 0, 0, TRect32{P.X, P.Y, P.X + P.W, P.Y + P.H});
-  const int Y = RoundEven((P.H - 1) / 200.0 * 100);
-  Curve.MoveTo(0, Y);
-  Curve.LineTo(P.W, Y, Images.Colour(C.LineColor, C.Group));
-  Curve.MoveTo(0, Y);
-  for (int K = 1; K <= 9; ++K) Curve.LineTo(K * (P.W / 9), Y, Images.Colour(C.BandsColor, C.Group));
-  Curve.CopyTo(Out, P.X, P.Y, TRect32{0, 0, P.W, P.H});
+  // Only the part inside the picture is drawn: a surface of that part,
+  // with the curve moved by the part's offset.
+  const TRect32 Part{std::max(P.X, 0), std::max(P.Y, 0), std::min(Clamp(int64_t(P.X) + P.W), Out.Width()),
+                     std::min(Clamp(int64_t(P.Y) + P.H), Out.Height())};
+  if (Part.Empty()) return;
+  TQXBitmap32 Curve(Part.Width(), Part.Height());
+  Out.CopyTo(Curve, 0, 0, Part);
+  const int Dx = P.X - Part.Left, Dy = P.Y - Part.Top;
+  const int Y = Dy + RoundEven((double(P.H) - 1) / 200.0 * 100);
+  Curve.MoveTo(Dx, Y);
+  Curve.LineTo(Clamp(int64_t(Dx) + P.W), Y, Images.Colour(C.LineColor, C.Group));
+  Curve.MoveTo(Dx, Y);
+  for (int K = 1; K <= 9; ++K) Curve.LineTo(Clamp(Dx + int64_t(K) * (P.W / 9)), Y, Images.Colour(C.BandsColor, C.Group));
+  Curve.CopyTo(Out, Part.Left, Part.Top, TRect32{0, 0, Part.Width(), Part.Height()});
 }
 
 void DrawControl(const TSkinControl& C, const TPlacement& P, TImages& Images, TQXBitmap32& Out, std::string& Error) {
@@ -115,7 +130,7 @@ void DrawControl(const TSkinControl& C, const TPlacement& P, TImages& Images, TQ
   }
   switch (C.Kind) {
     case K::Button:
-      Img->DrawTo(Out, P.X, P.Y, TRect32{C.NormalX, C.NormalY, C.NormalX + P.W, C.NormalY + P.H});
+      Img->DrawTo(Out, P.X, P.Y, Rect(C.NormalX, C.NormalY, int64_t(C.NormalX) + P.W, int64_t(C.NormalY) + P.H));
       break;
     case K::VolumeSlider:
     case K::SeekSlider:
@@ -150,13 +165,16 @@ bool PaintWindow(const TSkinWindow& Window, TImages& Images, int W, int H, TPrev
 void PaintViewAreas(const TSkinWindow& Window, TImages& Images, int W, int H, TPreview& Preview, std::string& Error) {
   if (Window.Id == TSkinWindowId::Playlist && Window.List.BackColor) {
     const TPlacement R = AnchoredPlacement(Window.List.Rect, akLeft | akTop | akRight | akBottom, Window.W, Window.H, W, H);
-    Preview.Picture.FillRect(R.X, R.Y, R.X + R.W, R.Y + R.H, Images.Colour(*Window.List.BackColor, Window.Group));
+    Preview.Picture.FillRect(R.X, R.Y, Clamp(int64_t(R.X) + R.W), Clamp(int64_t(R.Y) + R.H),
+                             Images.Colour(*Window.List.BackColor, Window.Group));
   }
   if (Window.Id == TSkinWindowId::Main && !Window.Classic) {
     const TPlacement R = AnchoredPlacement(Window.VideoRect, akLeft | akTop | akRight | akBottom, Window.W, Window.H, W, H);
-    Preview.Picture.FillRect(R.X, R.Y, R.X + R.W, R.Y + R.H, Images.Colour(Window.VideoColor, Window.Group));
+    Preview.Picture.FillRect(R.X, R.Y, Clamp(int64_t(R.X) + R.W), Clamp(int64_t(R.Y) + R.H),
+                             Images.Colour(Window.VideoColor, Window.Group));
     if (const TQXBitmap32* Logo = Images.Get(Window.Logo, Window.Group, Error))
-      Logo->DrawTo(Preview.Picture, R.X + (R.W - Logo->Width()) / 2, R.Y + (R.H - Logo->Height()) / 2);
+      Logo->DrawTo(Preview.Picture, Clamp(R.X + (int64_t(R.W) - Logo->Width()) / 2),
+                   Clamp(R.Y + (int64_t(R.H) - Logo->Height()) / 2));
   }
 }
 
@@ -169,12 +187,12 @@ void CutToShape(TPreview& Preview) {
 }  // namespace
 
 TPlacement AnchoredPlacement(const TPlacement& D, TAnchors Anchors, int DesignW, int DesignH, int W, int H) {
-  auto Axis = [](int Pos, int Size, bool Near, bool Far, int Design, int Now, int& OutPos, int& OutSize) {
-    OutPos = Pos;
-    OutSize = Size;
-    if (Near && Far) OutSize = Size + Now - Design;
-    else if (Far) OutPos = Pos + Now - Design;
-    else if (!Near && Design > 0) OutPos = RoundEven((Pos + Size / 2.0) * Now / Design - Size / 2.0);
+  auto Axis = [](int Pos, int Size, bool ToNear, bool ToFar, int Design, int Now, int& OutPos, int& OutSize) {
+    OutPos = Clamp(Pos);
+    OutSize = Clamp(Size);
+    if (ToNear && ToFar) OutSize = Clamp(int64_t(Size) + Now - Design);
+    else if (ToFar) OutPos = Clamp(int64_t(Pos) + Now - Design);
+    else if (!ToNear && Design > 0) OutPos = RoundEven((Pos + Size / 2.0) * Now / Design - Size / 2.0);
   };
   TPlacement P;
   Axis(D.X, D.W, Anchors & akLeft, Anchors & akRight, DesignW, W, P.X, P.W);
@@ -196,8 +214,8 @@ bool RenderSkinWindow(const TSkinLocation& Location, const TSkinDescription& Ski
     H = std::max(H, Window->MinH);
     if (Window->MaxW > 0) W = std::min(W, Window->MaxW);
     if (Window->MaxH > 0) H = std::min(H, Window->MaxH);
-    W = std::min(W, 8192);
-    H = std::min(H, 8192);
+    W = std::min(W, MaxSide);
+    H = std::min(H, MaxSide);
   }
   TImages Images(Location, Request.Theme);
   Preview = {};

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "action, kind, rectangle, image), the menus as a tree, the colour presets\n"
     "and warnings for what was ignored; exit status 1 for a wrong root element\n"
     "or version. render writes the window's picture before any text is drawn:\n"
-    "window image or frame (sizable windows at --width × --height), the theme's\n"
+    "window image or frame (sizable windows at --width × --height, at most 4096), the theme's\n"
     "colour shift, buttons, sliders and state pictures at rest; pixels outside\n"
     "the window's shape are transparent.\n";
 

@@ -29,7 +29,7 @@ constexpr TColor32 BodyLight = 0xFF59616D;
 constexpr TColor32 Lcd = 0xFF0A0E09;
 constexpr TColor32 LcdEdge = 0xFF2C3A22;
 constexpr TColor32 Green = 0xFF79AF42;
-constexpr TColor32 GreenGhost = 0xFF18230F;
+constexpr TColor32 GreenGhost = 0xFF131B0D;
 constexpr TColor32 GreenBright = 0xFFA6DB6A;
 constexpr TColor32 Ink = 0xFFC9CED6;
 constexpr TColor32 InkDim = 0xFF7D8590;
@@ -318,41 +318,34 @@ void Sliders() {
 
 // --- Segment digits and fonts ----------------------------------------------
 
-// Seven segments a..g of a digit in a W × H box: a top, b top right, c bottom
-// right, d bottom, e bottom left, f top left, g middle.
+// Seven segments a..g (bits 0..6): top, top right, bottom right, bottom,
+// bottom left, top left, middle. Segments are pixel-aligned rectangles with
+// the corners left dark, the way small LCD digits look crisp.
 constexpr uint8_t SegmentsOf[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-void SegmentDigit(TQXBitmap32& B, double X, double Y, double W, double H, uint8_t Segments, double T) {
-  const double Mid = Y + H / 2, Sl = 0.12 * H / 2;  // slant
-  auto Sx = [&](double Px, double Py) { return Px + (Mid - Py) * Sl / (H / 2); };
-  const TPoint Ends[7][2] = {
-      {{Sx(X + T, Y), Y}, {Sx(X + W - T, Y), Y}},
-      {{Sx(X + W, Y + T), Y + T}, {Sx(X + W, Mid - T / 2), Mid - T / 2}},
-      {{Sx(X + W, Mid + T / 2), Mid + T / 2}, {Sx(X + W, Y + H - T), Y + H - T}},
-      {{Sx(X + T, Y + H), Y + H}, {Sx(X + W - T, Y + H), Y + H}},
-      {{Sx(X, Mid + T / 2), Mid + T / 2}, {Sx(X, Y + H - T), Y + H - T}},
-      {{Sx(X, Y + T), Y + T}, {Sx(X, Mid - T / 2), Mid - T / 2}},
-      {{Sx(X + T, Mid), Mid}, {Sx(X + W - T, Mid), Mid}},
+void SegmentDigit(TQXBitmap32& B, int X, int Y, int W, int H, int T, uint8_t Segments) {
+  const int Mid = Y + (H - T) / 2;
+  const int Boxes[7][4] = {
+      {X + T, Y, X + W - T, Y + T},                  {X + W - T, Y + T, X + W, Mid},
+      {X + W - T, Mid + T, X + W, Y + H - T},        {X + T, Y + H - T, X + W - T, Y + H},
+      {X, Mid + T, X + T, Y + H - T},                {X, Y + T, X + T, Mid},
+      {X + T, Mid, X + W - T, Mid + T},
   };
-  for (int S = 0; S < 7; ++S) {
-    const bool On = Segments & (1 << S);
-    Fill(B, int(X) - 2, int(Y) - 2, int(X + W) + 3, int(Y + H) + 3, Segment(Ends[S][0], Ends[S][1], T / 2),
-         On ? Green : GreenGhost);
-  }
+  for (int S = 0; S < 7; ++S)
+    B.FillRect(Boxes[S][0], Boxes[S][1], Boxes[S][2], Boxes[S][3], (Segments & (1 << S)) ? Green : GreenGhost);
 }
 
 // A row of 13 cells: "0".."9", ":", "-", blank.
-void DigitStrip(const std::string& Name, int CellW, int ImageH, double DigitW, double DigitH, double Top, double T) {
+void DigitStrip(const std::string& Name, int CellW, int ImageH, int DigitW, int DigitH, int Top, int T) {
   TQXBitmap32 B(CellW * 13, ImageH);
   for (int Cell = 0; Cell < 13; ++Cell) {
-    const double X = Cell * CellW + (CellW - DigitW) / 2 - 0.5;
-    const uint8_t Segments = Cell < 10 ? SegmentsOf[Cell] : Cell == 11 ? 0x40 : 0;
+    const int X = Cell * CellW + (CellW - DigitW) / 2;
     if (Cell == 10) {
-      const double Cx = Cell * CellW + CellW / 2.0;
-      Fill(B, Cell * CellW, 0, Cell * CellW + CellW, ImageH,
-           Union({Circle(Cx, Top + DigitH * 0.3, T * 0.6), Circle(Cx, Top + DigitH * 0.72, T * 0.6)}), Green);
+      const int Cx = Cell * CellW + (CellW - T) / 2;
+      B.FillRect(Cx, Top + DigitH / 4, Cx + T, Top + DigitH / 4 + T, Green);
+      B.FillRect(Cx, Top + DigitH * 3 / 4 - T + 1, Cx + T, Top + DigitH * 3 / 4 + 1, Green);
     } else {
-      SegmentDigit(B, X, Top, DigitW, DigitH, Segments, T);
+      SegmentDigit(B, X, Top, DigitW, DigitH, T, Cell < 10 ? SegmentsOf[Cell] : Cell == 11 ? 0x40 : 0);
     }
   }
   Save(B, "skin/" + Name);
@@ -368,8 +361,8 @@ void BitmapFont(const std::string& Name, TColor32 Colour) {
 }
 
 void Displays() {
-  DigitStrip("numbers.png", 9, 13, 6, 10.5, 1.2, 1.5);
-  DigitStrip("smallnum.png", 5, 16, 3.2, 6, 0.8, 1.0);
+  DigitStrip("numbers.png", 9, 13, 7, 12, 0, 2);
+  DigitStrip("smallnum.png", 5, 16, 4, 7, 1, 1);
   BitmapFont("text.png", Green);
   BitmapFont("info.png", 0xFF5F8C33);
   {  // Playback state: stopped, playing, paused (6 × 9 each).

@@ -66,6 +66,15 @@ void TQXBitmap32::ReplacePixels(int Width, int Height, std::vector<TColor32>&& P
   if (Resized && OnResize) OnResize();
 }
 
+void TQXBitmap32::Swap(TQXBitmap32& Other) noexcept {
+  std::swap(FPixels, Other.FPixels);
+  std::swap(FWidth, Other.FWidth);
+  std::swap(FHeight, Other.FHeight);
+  std::swap(FOpacity, Other.FOpacity);
+  std::swap(FPenX, Other.FPenX);
+  std::swap(FPenY, Other.FPenY);
+}
+
 void TQXBitmap32::Assign(const TQXBitmap32& Source) {
   if (&Source == this) return;
   FOpacity = Source.FOpacity;
@@ -250,22 +259,23 @@ void TQXBitmap32::CopyTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& Sr
 
 void TQXBitmap32::StretchDrawTo(TQXBitmap32& Dst, const TRect32& DstRect, uint32_t Alpha) const {
   if (Empty() || Dst.Empty() || Alpha == 0) return;
-  if (DstRect.Width() == FWidth && DstRect.Height() == FHeight) {
+  const int64_t Dw = int64_t(DstRect.Right) - DstRect.Left, Dh = int64_t(DstRect.Bottom) - DstRect.Top;
+  if (Dw == FWidth && Dh == FHeight) {
     DrawTo(Dst, DstRect.Left, DstRect.Top, TRect32{0, 0, FWidth, FHeight}, Alpha);
     return;
   }
   const TRect32 Clip{std::max(DstRect.Left, 0), std::max(DstRect.Top, 0), std::min(DstRect.Right, Dst.FWidth),
                      std::min(DstRect.Bottom, Dst.FHeight)};
   if (Clip.Empty()) return;
-  const int Dw = DstRect.Width(), Dh = DstRect.Height();
-  // The factors are single precision, as the mapping has always been.
-  const float Fx = Dw >= 2 ? float(FWidth) / float(Dw) : 0.0f;
-  const float Fy = Dh >= 2 ? float(FHeight) / float(Dh) : 0.0f;
+  // The factors are held in single precision and the products taken wider,
+  // which is the mapping the skins were drawn against.
+  const double Fx = Dw >= 2 ? double(float(FWidth) / float(Dw)) : 0.0;
+  const double Fy = Dh >= 2 ? double(float(FHeight) / float(Dh)) : 0.0;
   auto MapX = [&](int X) {
-    return Dw < 2 ? (FWidth - 1) / 2 : std::clamp(int(float(X - DstRect.Left) * Fx), 0, FWidth - 1);
+    return Dw < 2 ? (FWidth - 1) / 2 : std::clamp(int((double(X) - DstRect.Left) * Fx), 0, FWidth - 1);
   };
   auto MapY = [&](int Y) {
-    return Dh < 2 ? (FHeight - 1) / 2 : std::clamp(int(float(Y - DstRect.Top) * Fy), 0, FHeight - 1);
+    return Dh < 2 ? (FHeight - 1) / 2 : std::clamp(int((double(Y) - DstRect.Top) * Fy), 0, FHeight - 1);
   };
   std::vector<TColor32> Row(size_t(Clip.Width()));
   int LastSrcY = -1;

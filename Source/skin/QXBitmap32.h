@@ -96,6 +96,16 @@ class TQXBitmap32 : public TQXCustomMap {
     Assign(Other);
     return *this;
   }
+  // Moves take the pixels and opacity; events stay with each object.
+  TQXBitmap32(TQXBitmap32&& Other) noexcept { Swap(Other); }
+  TQXBitmap32& operator=(TQXBitmap32&& Other) noexcept {
+    if (this != &Other) {
+      TQXBitmap32 Old;
+      Old.Swap(*this);
+      Swap(Other);
+    }
+    return *this;
+  }
   ~TQXBitmap32() override;
 
   // Negative sizes count as 0. A new pixel array is zero-filled (transparent
@@ -152,6 +162,7 @@ class TQXBitmap32 : public TQXCustomMap {
 
  private:
   void ReplacePixels(int Width, int Height, std::vector<TColor32>&& Pixels);
+  void Swap(TQXBitmap32& Other) noexcept;
   std::vector<TColor32> FPixels;
   uint32_t FOpacity = 255;
   int FPenX = 0;

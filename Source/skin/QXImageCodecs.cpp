@@ -64,19 +64,22 @@ bool DecodePNG(std::string_view Data, TDecodedImage& Image, std::string& Error) 
     return Fail(Error, "PNG image too large");
   size_t Size = 0;
   if (int E = spng_decoded_image_size(Ctx.get(), SPNG_FMT_RGBA8, &Size)) return Fail(Error, spng_strerror(E));
-  std::vector<uint8_t> Rgba(Size);
+  // Decoded as RGBA bytes straight into the pixel array, then turned into
+  // ARGB values in place.
+  std::vector<TColor32> Pixels(Size / 4);
+  uint8_t* Bytes = reinterpret_cast<uint8_t*>(Pixels.data());
   // No SPNG_DECODE_TRNS: images without an alpha channel stay opaque.
-  if (int E = spng_decode_image(Ctx.get(), Rgba.data(), Rgba.size(), SPNG_FMT_RGBA8, 0))
+  if (int E = spng_decode_image(Ctx.get(), Bytes, Pixels.size() * 4, SPNG_FMT_RGBA8, 0))
     return Fail(Error, std::string("damaged PNG image: ") + spng_strerror(E));
   const bool HasAlpha =
       Header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA || Header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  for (size_t I = 0; I < Pixels.size(); ++I) {
+    const uint8_t* P = Bytes + I * 4;
+    Pixels[I] = Color32(P[0], P[1], P[2], HasAlpha ? P[3] : 255);
+  }
   Image.Width = int(Header.width);
   Image.Height = int(Header.height);
-  Image.Pixels.resize(size_t(Header.width) * Header.height);
-  for (size_t I = 0; I < Image.Pixels.size(); ++I) {
-    const uint8_t* P = &Rgba[I * 4];
-    Image.Pixels[I] = Color32(P[0], P[1], P[2], HasAlpha ? P[3] : 255);
-  }
+  Image.Pixels = std::move(Pixels);
   return true;
 }
 

@@ -66,7 +66,9 @@ TEST(UnZip, SafeEntryPaths) {
     std::string Relative;
     bool Folder = false;
     EXPECT_EQ(SafeEntryPath(C.Name, Relative, Folder), C.Ok) << C.Name;
-    if (C.Ok) EXPECT_EQ(Relative, C.Relative);
+    if (C.Ok) {
+      EXPECT_EQ(Relative, C.Relative);
+    }
   }
 }
 

@@ -87,38 +87,32 @@ void TQXBitmap32::SetOpacity(uint32_t Value) {
   Changed();
 }
 
-bool TQXBitmap32::LoadFromFile(const std::string& Path, std::string* Error) {
-  TDecodedImage Image;
-  std::string Reason;
-  const bool IsPNG = LowerCase(ExtractFileExt(Path)) == ".png";
-  if (!ReadImageFile(Path, IsPNG, Image, Reason)) {
+bool TQXBitmap32::Adopt(bool Decoded, TDecodedImage& Image, const std::string& Reason, std::string* Error) {
+  if (!Decoded) {
     if (Error) *Error = Reason;
     return false;
   }
   ReplacePixels(Image.Width, Image.Height, std::move(Image.Pixels));
   return true;
+}
+
+bool TQXBitmap32::LoadFromFile(const std::string& Path, std::string* Error) {
+  TDecodedImage Image;
+  std::string Reason;
+  const bool IsPNG = LowerCase(ExtractFileExt(Path)) == ".png";
+  return Adopt(ReadImageFile(Path, IsPNG, Image, Reason), Image, Reason, Error);
 }
 
 bool TQXBitmap32::LoadPNGFromMemory(std::string_view Data, std::string* Error) {
   TDecodedImage Image;
   std::string Reason;
-  if (!DecodePNG(Data, Image, Reason)) {
-    if (Error) *Error = Reason;
-    return false;
-  }
-  ReplacePixels(Image.Width, Image.Height, std::move(Image.Pixels));
-  return true;
+  return Adopt(DecodePNG(Data, Image, Reason), Image, Reason, Error);
 }
 
 bool TQXBitmap32::LoadBMPFromMemory(std::string_view Data, std::string* Error) {
   TDecodedImage Image;
   std::string Reason;
-  if (!DecodeBMP(Data, Image, Reason)) {
-    if (Error) *Error = Reason;
-    return false;
-  }
-  ReplacePixels(Image.Width, Image.Height, std::move(Image.Pixels));
-  return true;
+  return Adopt(DecodeBMP(Data, Image, Reason), Image, Reason, Error);
 }
 
 TColor32 TQXBitmap32::Pixel(int X, int Y) const {

@@ -20,6 +20,8 @@ namespace qx {
 
 using TColor32 = uint32_t;
 
+struct TDecodedImage;  // QXImageCodecs.h
+
 constexpr TColor32 Color32(uint8_t R, uint8_t G, uint8_t B, uint8_t A = 255) {
   return (TColor32(A) << 24) | (TColor32(R) << 16) | (TColor32(G) << 8) | B;
 }
@@ -163,6 +165,8 @@ class TQXBitmap32 : public TQXCustomMap {
  private:
   void ReplacePixels(int Width, int Height, std::vector<TColor32>&& Pixels);
   void Swap(TQXBitmap32& Other) noexcept;
+  // Takes a decoder's result, or passes its reason on.
+  bool Adopt(bool Decoded, TDecodedImage& Image, const std::string& Reason, std::string* Error);
   std::vector<TColor32> FPixels;
   uint32_t FOpacity = 255;
   int FPenX = 0;

@@ -496,7 +496,8 @@ void MenuIcons() {
   // 1 Open: a folder.
   Fill(B, 16, 0, 32, 16, Union({RoundRect(17, 3, 24, 7, 1), RoundRect(17, 5, 31, 13.5, 1)}), VGradient(3, 14, 0xFFF2C45A, 0xFFC98E1E));
   // 2 Equaliser: three bars.
-  for (int I = 0; I < 3; ++I) Fill(B, 32, 0, 48, 16, Rect(35 + I * 4, 13 - (I == 1 ? 10 : 6 + I * 2), 37.5 + I * 4, 13), Green);
+  const int Heights[] = {6, 11, 8};
+  for (int I = 0; I < 3; ++I) B.FillRect(34 + I * 4, 14 - Heights[I], 37 + I * 4, 14, Green);
   // 3 Preferences: a gear.
   std::vector<TInside> Teeth{Circle(56, 8, 5)};
   for (int I = 0; I < 8; ++I) {

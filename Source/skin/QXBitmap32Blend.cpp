@@ -1,9 +1,18 @@
 #include "QXBitmap32Blend.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+// The vector kernel, once for the baseline instruction set and once for AVX2.
+namespace qx::baseline {
+#include "QXBitmap32BlendKernel.h"
+}
+#if defined(QX_BLEND_AVX2)
+namespace qx::avx2 {
+size_t Blend(const uint32_t* Src, uint32_t* Dst, size_t Count, int Kind, uint32_t Master);
+}
 #endif
 
 namespace qx {
@@ -21,43 +30,14 @@ inline TColor32 BlendPixel(TColor32 S, TColor32 D, uint32_t W) {
   return Result;
 }
 
-#if defined(__SSE2__)
-// Two pixels per half register, one channel per 16-bit lane. Weight 256
-// makes the formula return the source exactly and weight 0 the destination,
-// so BlendLine's copy and skip cases need no branch.
-inline __m128i BlendHalf(__m128i S, __m128i D, __m128i W) {
-  __m128i V = _mm_mullo_epi16(_mm_sub_epi16(S, D), W);
-  V = _mm_add_epi16(V, _mm_slli_epi16(D, 8));
-  return _mm_srli_epi16(_mm_add_epi16(V, _mm_set1_epi16(128)), 8);
-}
-
-// The source alpha of four pixels broadcast to the four lanes of each pixel,
-// as 16-bit values: pixels 0,1 in Lo and 2,3 in Hi.
-inline void AlphaLanes(__m128i S8, __m128i& Lo, __m128i& Hi) {
-  const __m128i A = _mm_srli_epi32(S8, 24);           // 32-bit lanes: As
-  const __m128i A16 = _mm_or_si128(A, _mm_slli_epi32(A, 16));  // As in both halves
-  Lo = _mm_unpacklo_epi32(A16, A16);
-  Hi = _mm_unpackhi_epi32(A16, A16);
-}
-
-template <typename TWeight>
-void BlendRows4(const TColor32* Src, TColor32* Dst, size_t& I, size_t Count, TWeight Weight) {
-  for (; I + 4 <= Count; I += 4) {
-    const __m128i S8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
-    const __m128i AlphaBits = _mm_srli_epi32(S8, 24);
-    const int Mask = _mm_movemask_epi8(_mm_cmpeq_epi32(AlphaBits, _mm_setzero_si128()));
-    if (Mask == 0xFFFF) continue;  // four transparent source pixels
-    __m128i* D = reinterpret_cast<__m128i*>(Dst + I);
-    const __m128i D8 = _mm_loadu_si128(D);
-    __m128i ALo, AHi;
-    AlphaLanes(S8, ALo, AHi);
-    const __m128i Zero = _mm_setzero_si128();
-    const __m128i Lo = BlendHalf(_mm_unpacklo_epi8(S8, Zero), _mm_unpacklo_epi8(D8, Zero), Weight(ALo));
-    const __m128i Hi = BlendHalf(_mm_unpackhi_epi8(S8, Zero), _mm_unpackhi_epi8(D8, Zero), Weight(AHi));
-    _mm_storeu_si128(D, _mm_packus_epi16(Lo, Hi));
-  }
-}
+// The vector kernel for this processor; it returns how many pixels it did.
+size_t VectorBlend(const TColor32* Src, TColor32* Dst, size_t Count, int Kind, uint32_t Master) {
+#if defined(QX_BLEND_AVX2)
+  static const bool HasAvx2 = __builtin_cpu_supports("avx2");
+  if (HasAvx2) return avx2::Blend(Src, Dst, Count, Kind, Master);
 #endif
+  return baseline::BlendKernel(Src, Dst, Count, Kind, Master);
+}
 
 }  // namespace
 
@@ -78,25 +58,15 @@ void BlendLineExScalar(const TColor32* Src, TColor32* Dst, size_t Count, uint32_
 }
 
 void BlendLine(const TColor32* Src, TColor32* Dst, size_t Count) {
-  size_t I = 0;
-#if defined(__SSE2__)
-  const __m128i Opaque = _mm_set1_epi16(255);
-  BlendRows4(Src, Dst, I, Count, [&](__m128i A) { return _mm_sub_epi16(A, _mm_cmpeq_epi16(A, Opaque)); });
-#endif
+  const size_t I = VectorBlend(Src, Dst, Count, 0, 255);
   BlendLineScalar(Src + I, Dst + I, Count - I);
 }
 
 void BlendLineEx(const TColor32* Src, TColor32* Dst, size_t Count, uint32_t Master) {
   if (Master == 0) return;
   Master = std::min<uint32_t>(Master, 255);
-  size_t I = 0;
-#if defined(__SSE2__)
   // M * (As + 1) is at most 255 * 256 and fits an unsigned 16-bit lane.
-  const __m128i M = _mm_set1_epi16(int16_t(Master));
-  const __m128i One = _mm_set1_epi16(1);
-  BlendRows4(Src, Dst, I, Count,
-             [&](__m128i A) { return _mm_srli_epi16(_mm_mullo_epi16(M, _mm_add_epi16(A, One)), 8); });
-#endif
+  const size_t I = VectorBlend(Src, Dst, Count, 1, Master);
   BlendLineExScalar(Src + I, Dst + I, Count - I, Master);
 }
 

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   qx::TUnzipLimits Limits;
   Limits.MaxTotalBytes = 1 << 20;
   Limits.MaxEntries = 64;
+  std::filesystem::create_directories(Root + "/out");
   qx::ExtractZip(Zip, Out, Limits);
   // Nothing may appear beside the target folder.
   for (const auto& Entry : std::filesystem::directory_iterator(Root + "/out"))

@@ -30,10 +30,15 @@ inline TColor32 BlendPixel(TColor32 S, TColor32 D, uint32_t W) {
   return Result;
 }
 
+#if defined(QX_BLEND_AVX2)
+const bool HasAvx2 = __builtin_cpu_supports("avx2");
+#else
+const bool HasAvx2 = false;
+#endif
+
 // The vector kernel for this processor; it returns how many pixels it did.
 size_t VectorBlend(const TColor32* Src, TColor32* Dst, size_t Count, int Kind, uint32_t Master) {
 #if defined(QX_BLEND_AVX2)
-  static const bool HasAvx2 = __builtin_cpu_supports("avx2");
   if (HasAvx2) return avx2::Blend(Src, Dst, Count, Kind, Master);
 #endif
   return baseline::BlendKernel(Src, Dst, Count, Kind, Master);
@@ -55,6 +60,18 @@ void BlendLineExScalar(const TColor32* Src, TColor32* Dst, size_t Count, uint32_
     if (Product <= 255) continue;
     Dst[I] = BlendPixel(Src[I], Dst[I], Product >> 8);
   }
+}
+
+size_t BlendVectorBaseline(const TColor32* Src, TColor32* Dst, size_t Count, uint32_t Master) {
+  return baseline::BlendKernel(Src, Dst, Count, Master >= 255 ? 0 : 1, Master);
+}
+
+size_t BlendVectorAvx2(const TColor32* Src, TColor32* Dst, size_t Count, uint32_t Master) {
+#if defined(QX_BLEND_AVX2)
+  if (HasAvx2) return avx2::Blend(Src, Dst, Count, Master >= 255 ? 0 : 1, Master);
+#endif
+  (void)Src, (void)Dst, (void)Count, (void)Master;
+  return 0;
 }
 
 void BlendLine(const TColor32* Src, TColor32* Dst, size_t Count) {

@@ -20,6 +20,11 @@ void BlendLineEx(const TColor32* Src, TColor32* Dst, size_t Count, uint32_t Mast
 // The plain per-pixel formulas, for checking the vector paths.
 void BlendLineScalar(const TColor32* Src, TColor32* Dst, size_t Count);
 void BlendLineExScalar(const TColor32* Src, TColor32* Dst, size_t Count, uint32_t Master);
+// Each vector kernel on its own, for checking: Master 255 blends as BlendLine,
+// below as BlendLineEx. They return how many leading pixels they did; the AVX2
+// one does none on a processor without AVX2.
+size_t BlendVectorBaseline(const TColor32* Src, TColor32* Dst, size_t Count, uint32_t Master);
+size_t BlendVectorAvx2(const TColor32* Src, TColor32* Dst, size_t Count, uint32_t Master);
 
 // Where a draw of SrcRect (source coordinates) placed at (DstX, DstY) lands:
 // the source rectangle is clipped to the source, moved into the destination,

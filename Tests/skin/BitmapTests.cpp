@@ -72,15 +72,23 @@ TEST(Blend, VectorPathMatchesScalarFormulas) {
       if (I % 7 == 0) Src[I] &= 0x00FFFFFF;
     }
     for (uint32_t Master : {255u, 254u, 128u, 1u}) {
-      std::vector<TColor32> A = Dst, B = Dst;
-      if (Master == 255) {
-        BlendLine(Src.data(), A.data(), Count);
-        BlendLineScalar(Src.data(), B.data(), Count);
-      } else {
-        BlendLineEx(Src.data(), A.data(), Count, Master);
-        BlendLineExScalar(Src.data(), B.data(), Count, Master);
+      auto Scalar = [&](const TColor32* S, TColor32* D, size_t N) {
+        if (Master == 255) BlendLineScalar(S, D, N);
+        else BlendLineExScalar(S, D, N, Master);
+      };
+      std::vector<TColor32> Expected = Dst;
+      Scalar(Src.data(), Expected.data(), Count);
+      std::vector<TColor32> Line = Dst;
+      if (Master == 255) BlendLine(Src.data(), Line.data(), Count);
+      else BlendLineEx(Src.data(), Line.data(), Count, Master);
+      ASSERT_EQ(Line, Expected) << "count " << Count << " master " << Master;
+      // Each kernel on its own, the rest of the row by the formulas.
+      for (auto Kernel : {BlendVectorBaseline, BlendVectorAvx2}) {
+        std::vector<TColor32> Out = Dst;
+        const size_t Done = Kernel(Src.data(), Out.data(), Count, Master);
+        Scalar(Src.data() + Done, Out.data() + Done, Count - Done);
+        ASSERT_EQ(Out, Expected) << "count " << Count << " master " << Master;
       }
-      ASSERT_EQ(A, B) << "count " << Count << " master " << Master;
     }
   }
 }

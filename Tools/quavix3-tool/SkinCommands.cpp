@@ -1,9 +1,8 @@
 // quavix3-tool skin check|render: what the skin reader makes of a skin, and
 // the pictures of its windows as the loader composes them.
 
-#include <fstream>
-
 #include "Json.h"
+#include "QXConfig.h"
 #include "QXImageCodecs.h"
 #include "QXSkinPreview.h"
 #include "QXSkinReader.h"
@@ -150,8 +149,7 @@ int Render(const TArgs& Args) {
   qx::RemoveUnpackFolder();
   if (!Problem.empty()) return Fail(Problem);
   const std::string Png = qx::EncodePNG(Preview.Picture);
-  std::ofstream Out(Args.Positional[2], std::ios::binary);
-  if (!Out.write(Png.data(), std::streamsize(Png.size()))) return Fail("cannot write " + Args.Positional[2]);
+  if (!qx::WriteFileAtomically(Args.Positional[2], Png)) return Fail("cannot write " + Args.Positional[2]);
   PrintJson(TJson::Object({{"written", Args.Positional[2]},
                            {"size", TJson::Array({Preview.Picture.Width(), Preview.Picture.Height()})},
                            {"theme", Request.Theme.Id}}));

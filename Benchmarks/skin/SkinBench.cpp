@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "QXBitmap32Blend.h"
 #include "QXSkinReader.h"
 #include "QXSkinSource.h"
 
@@ -31,6 +32,17 @@ void BM_BlendPerPixelAlpha(benchmark::State& State) {
   qx::TQXBitmap32 Dst = RandomSurface(2);
   for (auto _ : State) {
     Src.DrawTo(Dst, 0, 0);
+    benchmark::DoNotOptimize(Dst.Bits());
+  }
+  SetBytes(State);
+}
+
+// The baseline (SSE2) kernel alone, as on processors without AVX2.
+void BM_BlendPerPixelAlphaBaseline(benchmark::State& State) {
+  const qx::TQXBitmap32 Src = RandomSurface(1);
+  qx::TQXBitmap32 Dst = RandomSurface(2);
+  for (auto _ : State) {
+    for (int Y = 0; Y < Side; ++Y) qx::BlendVectorBaseline(Src.Scanline(Y), Dst.Scanline(Y), Side, 255);
     benchmark::DoNotOptimize(Dst.Bits());
   }
   SetBytes(State);
@@ -116,6 +128,7 @@ void BM_ReadBaseSkin(benchmark::State& State) {
 
 BENCHMARK(BM_BlendPerPixelAlpha)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixmanOverPerPixelAlpha)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlendPerPixelAlphaBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlendMasterAlpha)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixmanOverMasterAlpha)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadBaseSkin)->Unit(benchmark::kMillisecond);

@@ -28,10 +28,10 @@ inline std::size_t BlendKernel(const uint32_t* Src, uint32_t* Dst, std::size_t C
     std::memcpy(&D32, Dst + I, 32);
     const TLanes S = __builtin_convertvector((TBytes)S32, TLanes);
     const TLanes D = __builtin_convertvector((TBytes)D32, TLanes);
-    TLanes A = __builtin_shufflevector(S, S, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19,
-                                       23, 23, 23, 23, 27, 27, 27, 27, 31, 31, 31, 31);
+    // The source alpha in all four channels of its pixel: byte copies by multiplication.
+    const TLanes A = __builtin_convertvector((TBytes)(Alpha * 0x01010101u), TLanes);
     TLanes W;
-    if (Kind == 0) W = A - (TLanes)(A == 255);  // a true comparison is all ones: A + 1
+    if (Kind == 0) W = A + ((A + 1) >> 8);  // 256 where As is 255
     else W = (TLanes)(((A + 1) * (uint16_t)Master) >> 8);
     const TLanes R = ((S - D) * W + (D << 8) + 128) >> 8;
     const TBytes Out = __builtin_convertvector(R, TBytes);

@@ -229,10 +229,8 @@ bool RenderSkinWindow(const TSkinLocation& Location, const TSkinDescription& Ski
   PaintViewAreas(*Window, Images, W, H, Preview, Error);
   const int DesignW = Window->Sizable ? Window->W : W, DesignH = Window->Sizable ? Window->H : H;
   for (const TSkinControl& C : Window->Controls) {
-    TPlacement Design{C.X, C.Y, C.W, C.H};
-    TAnchors Anchors = C.Anchors;
-    if (C.Kind == TSkinControlKind::TiledSeekSlider) Anchors |= C.Horizontal ? akLeft | akRight : akTop | akBottom;
-    DrawControl(C, AnchoredPlacement(Design, Anchors, DesignW, DesignH, W, H), Images, Preview.Picture, Error);
+    const TPlacement Design{C.X, C.Y, C.W, C.H};
+    DrawControl(C, AnchoredPlacement(Design, C.Anchors, DesignW, DesignH, W, H), Images, Preview.Picture, Error);
     if (Images.Failed()) return false;
   }
   CutToShape(Preview);

@@ -312,6 +312,7 @@ void ReadSlider(const TToken& T, TSkinControl& C) {
     C.TileA = T.Sprite("tilea");
     C.TileB = T.Sprite("tileb");
     C.BorderSize = uint8_t(T.Int("bordersize"));
+    C.Anchors |= C.Horizontal ? akLeft | akRight : akTop | akBottom;  // it stretches along its track
   }
 }
 

@@ -72,6 +72,7 @@ TEST(SkinReader, ControlKindsAndClamps) {
       "<state action=\"Volume\" file=\"v.png\"/>"
       "<visual file=\"bar.png\"/><visual file=\"bar2.png\"/>"
       "<widget action=\"play\"/>"
+      "<sliderex action=\"SEEK\" kind=\"H\" tilea=\"1,2,3,4\" bordersize=\"260\"/>"
       "</window>"
       "<window id=\"equalizer\"><slider action=\"Band3\"/><slider action=\"bandx\"/><slider action=\"PreAmp\"/>"
       "<visual/></window>"));
@@ -100,10 +101,15 @@ TEST(SkinReader, ControlKindsAndClamps) {
   EXPECT_EQ(Static->Anchors, akLeft | akTop | akBottom);
   EXPECT_EQ(Find(D, TSkinWindowId::Main, "Volume")->Kind, TSkinControlKind::VolumeSlider);
   const auto& MainControls = D.Window(TSkinWindowId::Main)->Controls;
-  const auto Visuals = std::count_if(MainControls.begin(), MainControls.end(),
-                                     [](const TSkinControl& C) { return C.Kind == TSkinControlKind::Visual; });
-  EXPECT_EQ(Visuals, 1);
-  EXPECT_EQ(MainControls.back().File, "bar2.png");
+  auto IsVisual = [](const TSkinControl& C) { return C.Kind == TSkinControlKind::Visual; };
+  EXPECT_EQ(std::count_if(MainControls.begin(), MainControls.end(), IsVisual), 1);
+  EXPECT_EQ(std::find_if(MainControls.begin(), MainControls.end(), IsVisual)->File, "bar2.png");
+  const TSkinControl* Tiled = Find(D, TSkinWindowId::Main, "SEEK");
+  ASSERT_TRUE(Tiled);
+  EXPECT_EQ(Tiled->Kind, TSkinControlKind::TiledSeekSlider);
+  EXPECT_EQ(Tiled->TileA, (TSpriteRect{1, 2, 3, 4}));
+  EXPECT_EQ(Tiled->BorderSize, 4);  // the low byte of 260
+  EXPECT_EQ(Tiled->Anchors, akLeft | akTop | akRight);
   const TSkinControl* Band = Find(D, TSkinWindowId::Equalizer, "Band3");
   EXPECT_EQ(Band->Band, 3);
   EXPECT_EQ(Band->Min, -100);

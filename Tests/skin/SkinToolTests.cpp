@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QXBitmap32.h"
+#include "QXImageCodecs.h"
 #include "TestSupport.h"
 
 using qxtest::RunTool;
@@ -43,4 +44,31 @@ TEST(SkinTool, RenderWindows) {
   EXPECT_NE(Themed.Stdout.find("\"theme\": \"Ice Blue\""), std::string::npos);
   EXPECT_EQ(RunTool("skin render base --window main --theme Nope " + ShellQuote(Dir.File("x.png"))).ExitStatus, 1);
   EXPECT_EQ(RunTool("skin render base --window side " + ShellQuote(Dir.File("x.png"))).ExitStatus, 2);
+}
+
+// A folder skin renders from its own files: the window image, shifted by its
+// group's theme entry, and a button's normal sprite at its place.
+TEST(SkinTool, RenderFolderSkin) {
+  qxtest::TTempDir Dir;
+  qx::TQXBitmap32 Window(20, 10), Button(4, 8);
+  Window.Clear(qx::Color32(100, 100, 100));
+  Window.SetPixel(19, 9, 0);  // a cut corner
+  Button.FillRect(0, 0, 4, 4, qx::Color32(0, 0, 200));
+  Button.FillRect(0, 4, 4, 8, qx::Color32(200, 0, 0));
+  qxtest::WriteFile(Dir.File("Main.png"), qx::EncodePNG(Window));
+  qxtest::WriteFile(Dir.File("b.png"), qx::EncodePNG(Button));
+  qxtest::WriteFile(Dir.File("skin.xml"),
+                    "<Quavix3.Skin ver=\"3.0\"><colors><preset id=\"Warm\"><color group=\"2\" value=\"50,0,0\"/>"
+                    "</preset></colors><window id=\"main\" file=\"main.png\" group=\"2\">"
+                    "<button file=\"B.PNG\" x=\"3\" y=\"2\" w=\"4\" h=\"4\" normalx=\"0\" normaly=\"4\"/>"
+                    "</window></Quavix3.Skin>");
+  const auto R = RunTool("skin render " + ShellQuote(Dir.Path()) + " --window main --theme warm " +
+                         ShellQuote(Dir.File("out.png")));
+  ASSERT_EQ(R.ExitStatus, 0) << R.Stderr;
+  qx::TQXBitmap32 Out;
+  ASSERT_TRUE(Out.LoadFromFile(Dir.File("out.png")));
+  EXPECT_EQ(Out.Pixel(0, 0), qx::Color32(150, 100, 100));
+  EXPECT_EQ(Out.Pixel(4, 3), qx::Color32(200, 0, 0));  // the button has group 0: no shift
+  EXPECT_EQ(Out.Pixel(19, 9), 0u);
+  EXPECT_EQ(RunTool("skin render " + ShellQuote(Dir.Path()) + " --window equalizer " + ShellQuote(Dir.File("x.png"))).ExitStatus, 1);
 }

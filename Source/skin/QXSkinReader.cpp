@@ -427,14 +427,12 @@ class TWindowReader {
     if (!Rule) return Warn("<" + T.Name + "> in the " + std::string(SkinWindowName(FCurrent->Id)) + " window ignored: " + Why);
     TSkinControl C = ReadControl(T, *Rule);
     auto& Controls = FCurrent->Controls;
-    if (C.Kind == TSkinControlKind::Visual) {
-      const auto Old = std::find_if(Controls.begin(), Controls.end(),
-                                    [](const TSkinControl& O) { return O.Kind == TSkinControlKind::Visual; });
-      if (Old != Controls.end()) {
-        Warn("a second visual replaces the first");
-        Controls.erase(Old);
-      }
+    if (C.Kind == TSkinControlKind::Visual && FVisual) {
+      Warn("a second visual replaces the first");
+      Controls[*FVisual] = std::move(C);
+      return;
     }
+    if (C.Kind == TSkinControlKind::Visual) FVisual = Controls.size();
     Controls.push_back(std::move(C));
   }
 
@@ -442,6 +440,7 @@ class TWindowReader {
 
   TSkinDescription& FSkin;
   TSkinWindow* FCurrent = nullptr;
+  std::optional<size_t> FVisual;  // the visual's place among the main window's controls
 };
 
 void ReadInfoTokens(const std::vector<TToken>& Tokens, TSkinInfo& Info, bool& Complete) {

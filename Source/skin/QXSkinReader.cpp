@@ -54,13 +54,20 @@ class TMenuBuilder {
  public:
   TMenuBuilder(const std::vector<TToken>& Tokens, TSkinDescription& Skin) : FTokens(Tokens), FSkin(Skin) {}
   void Run() {
-    while (FPos < FTokens.size()) ReadLevel(nullptr);
+    while (FPos < FTokens.size()) ReadLevel(std::nullopt);
   }
 
  private:
+  // Where an item lives: its menu and the index at each depth. Paths, not
+  // pointers, because later items and menus grow the vectors that hold them.
+  struct TPath {
+    size_t Menu = 0;
+    std::vector<size_t> Indexes;
+  };
+
   // One nesting level; Parent receives the items read here (the current popup
-  // menu when null). Returns at this level's end tag.
-  void ReadLevel(TSkinMenuItem* Parent) {
+  // menu when there is none). Returns at this level's end tag.
+  void ReadLevel(const std::optional<TPath>& Parent) {
     std::string LastStart;
     while (FPos < FTokens.size()) {
       const TToken& T = FTokens[FPos++];
@@ -69,13 +76,20 @@ class TMenuBuilder {
         return;
       }
       if (T.Kind != TXMLTokenKind::StartTag) continue;
-      TSkinMenuItem* Made = nullptr;
+      std::optional<TPath> Made;
       if (T.Name == "menus" && T.HasAttributes()) ReadLook(T);
       else if (T.Name == "menu" && T.HasAttributes()) StartMenu(T);
       else if (T.Name == "item" && T.HasAttributes() && FInsideMenu) Made = AddItem(T, Parent);
       LastStart = T.Name;
       ReadLevel(Made);
     }
+  }
+
+  std::vector<TSkinMenuItem>& ItemsAt(const std::optional<TPath>& Path) {
+    if (!Path) return FSkin.Menus[FCurrentMenu].Items;
+    std::vector<TSkinMenuItem>* Items = &FSkin.Menus[Path->Menu].Items;
+    for (size_t Index : Path->Indexes) Items = &(*Items)[Index].Items;
+    return *Items;
   }
 
   void ReadLook(const TToken& T) {
@@ -103,7 +117,7 @@ class TMenuBuilder {
     FInsideMenu = true;
   }
 
-  TSkinMenuItem* AddItem(const TToken& T, TSkinMenuItem* Parent) {
+  TPath AddItem(const TToken& T, const std::optional<TPath>& Parent) {
     TSkinMenuItem Item;
     Item.Action = T.Get("action");
     Item.Command = std::string(ActionHandler(Item.Action));
@@ -111,9 +125,11 @@ class TMenuBuilder {
     Item.IconIndex = T.Int("iconindex", -1);
     Item.Default = T.Bool("default");
     Item.Enabled = Item.Command != "Close";
-    auto& Items = Parent ? Parent->Items : FSkin.Menus[FCurrentMenu].Items;
+    auto& Items = ItemsAt(Parent);
     Items.push_back(std::move(Item));
-    return &Items.back();
+    TPath Path = Parent ? *Parent : TPath{FCurrentMenu, {}};
+    Path.Indexes.push_back(Items.size() - 1);
+    return Path;
   }
 
   static bool IsIdentifier(std::string_view Id) {

@@ -189,6 +189,23 @@ TEST(SkinReader, MenusTree) {
   EXPECT_FALSE(D.Warnings.empty());  // "9bad" is no identifier
 }
 
+// Items keep their places when menus and sibling lists grow around them: a
+// menu opened inside an item, an item that lands at the top level meanwhile.
+TEST(SkinReader, MenusGrowingAroundOpenItems) {
+  std::string Many;
+  for (int I = 0; I < 40; ++I) Many += "<menu id=\"m" + std::to_string(I) + "\"></menu>";
+  const TSkinDescription D = ReadSkinDescription(Skin(
+      "<menus><menu id=\"a\">"
+      "<item action=\"p\"><foo><item action=\"q\"></item></foo>" + Many +
+      "<item action=\"r\"></item></item></menu></menus>"));
+  ASSERT_EQ(D.Menus.size(), 41u);
+  const TSkinMenu* A = D.FindMenu("a");
+  ASSERT_EQ(A->Items.size(), 2u);  // p, and q which an unknown element moved to the top level
+  EXPECT_EQ(A->Items[1].Action, "q");
+  ASSERT_EQ(A->Items[0].Items.size(), 1u);
+  EXPECT_EQ(A->Items[0].Items[0].Action, "r");
+}
+
 // Presets: case-insensitive theme names, first entry per group, clamping, limits.
 TEST(ColorThemes, PresetsAndShifts) {
   std::string Many;

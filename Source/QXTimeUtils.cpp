@@ -45,10 +45,12 @@ std::string ReplaceLetters(const std::string& text, char letter, size_t count, c
 
 bool IsSeparator(char c) { return c == ',' || c == '.' || c == ':'; }
 
+// A field is a 32-bit number, as integer conversion reads it; larger ones are
+// unreadable (0), which also keeps the sum of the fields far from overflow.
 int64_t FieldValue(std::string_view field, bool milliseconds) {
   std::string digits(field);
   if (milliseconds && digits.size() < 3) digits.append(3 - digits.size(), '0');
-  int64_t value = 0;
+  int32_t value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size()) return 0;
   return value;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QXFiles.h"
+#include "QXTextEncoding.h"
 
 namespace qx {
 
@@ -39,64 +40,13 @@ std::string_view UpToZero(std::string_view text) { return text.substr(0, text.fi
 
 namespace {
 
-void AppendCodePoint(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (cp >> 18)));
-    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 sequence at Text[At]; returns its length, 0 when invalid.
-size_t DecodeUTF8(std::string_view text, size_t at, uint32_t& cp) {
-  const auto* p = Bytes(text) + at;
-  const size_t left = text.size() - at;
-  const unsigned char lead = p[0];
-  size_t length;
-  uint32_t min;
-  if (lead < 0x80) {
-    cp = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, cp = lead & 0x1F, min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, cp = lead & 0x0F, min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, cp = lead & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (left < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-  return cp < min || cp > 0x10FFFF || surrogate ? 0 : length;
-}
-
-// Calls Emit(code point) for each character of valid UTF-8 Text; stops at the
-// first invalid sequence.
+// Calls Emit(code point) for each character of UTF-8 Text; stops at the first
+// sequence that is not well-formed.
 template <typename F>
 void ForEachCodePoint(std::string_view text, F emit) {
   size_t at = 0;
   uint32_t cp = 0;
-  while (at < text.size()) {
-    const size_t length = DecodeUTF8(text, at, cp);
-    if (length == 0) return;
-    emit(cp);
-    at += length;
-  }
+  while (at < text.size() && NextCodePoint(text, at, cp)) emit(cp);
 }
 
 }  // namespace
@@ -104,7 +54,7 @@ void ForEachCodePoint(std::string_view text, F emit) {
 std::string Latin1ToUTF8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (unsigned char c : text) AppendCodePoint(out, c);
+  for (unsigned char c : text) AppendUTF8(out, c);
   return out;
 }
 
@@ -124,26 +74,20 @@ std::string UTF16ToUTF8(std::string_view bytes, bool bigEndian) {
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;
     }
-    AppendCodePoint(out, cp);
+    AppendUTF8(out, cp);
   }
   return out;
 }
 
 std::string_view ValidUTF8Prefix(std::string_view text) {
-  size_t at = 0;
+  size_t at = 0, next = 0;
   uint32_t cp = 0;
-  while (at < text.size()) {
-    const size_t length = DecodeUTF8(text, at, cp);
-    if (length == 0) break;
-    at += length;
-  }
+  while (next < text.size() && NextCodePoint(text, next, cp)) at = next;
   return text.substr(0, at);
 }
 
-bool IsValidUTF8(std::string_view text) { return ValidUTF8Prefix(text).size() == text.size(); }
-
 std::string TextFromUnknownEncoding(std::string_view text) {
-  return IsValidUTF8(text) ? std::string(text) : Latin1ToUTF8(text);
+  return IsValidUTF8(text) ? std::string(text) : Windows1252ToUTF8(text);
 }
 
 bool FitsLatin1(std::string_view text) {

@@ -3,7 +3,7 @@
 // and the rewrite of a user's file through a temporary file.
 //
 // Text inside the program is UTF-8. Readers decode what the file format says
-// and never pass invalid UTF-8 on.
+// and never pass invalid UTF-8 on (QXTextEncoding holds the UTF-8 basics).
 
 #include <cstdint>
 #include <string>
@@ -45,8 +45,8 @@ std::string Latin1ToUTF8(std::string_view Text);
 std::string UTF16ToUTF8(std::string_view Bytes, bool BigEndian);
 // The longest prefix of Text that is valid UTF-8 (sequences of 1 to 4 bytes).
 std::string_view ValidUTF8Prefix(std::string_view Text);
-bool IsValidUTF8(std::string_view Text);
-// Text of unknown encoding: UTF-8 when it is valid UTF-8, else Latin-1.
+// Text of unknown encoding: UTF-8 when it is valid UTF-8, else Windows-1252
+// (what 8-bit programs on the original platform wrote).
 std::string TextFromUnknownEncoding(std::string_view Text);
 // True when every character of the UTF-8 Text is below U+0100.
 bool FitsLatin1(std::string_view Text);

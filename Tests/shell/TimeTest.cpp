@@ -31,7 +31,8 @@ TEST(Time, ParseTime) {
       {"1:30a", false, 0},        {"90", false, 0},             {":30", false, 0},
       {"1:30:", false, 0},        {"1:02:03", false, 3723000},  {"1:02:03.4", false, 3723400},
       {"1,02,03", true, 62030},   {"9:9:9:9", true, 549900},    {"", false, 0},
-      {"1::2", false, 3602000},   {"99999999999999999999:1", false, 60000}, {"1:2:3:4:5", false, 3723000},
+      {"1::2", false, 3602000},   {"99999999999999999999:1", false, 60000}, {"2147483648:1", false, 60000},
+      {"2147483647:59:59.999", false, 7730941132799999}, {"1:2:3:4:5", false, 3723000},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ParseTime(c.Text, c.MinutesFirst), c.Expected) << c.Text << (c.MinutesFirst ? " (m)" : " (h)");

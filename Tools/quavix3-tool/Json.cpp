@@ -4,32 +4,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "QXTextEncoding.h"
+
 namespace qxtool {
-
-namespace {
-
-// Length of the valid UTF-8 sequence starting at text[i], or 0.
-size_t Utf8Length(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  size_t length;
-  uint32_t min;
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0) length = 2, min = 0x80;
-  else if ((c & 0xF0) == 0xE0) length = 3, min = 0x800;
-  else if ((c & 0xF8) == 0xF0) length = 4, min = 0x10000;
-  else return 0;
-  if (i + length > text.size()) return 0;
-  uint32_t code = c & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-}  // namespace
 
 std::string JsonQuote(std::string_view text) {
   std::string out = "\"";
@@ -50,14 +27,12 @@ std::string JsonQuote(std::string_view text) {
       ++i;
       continue;
     }
-    const size_t length = Utf8Length(text, i);
-    if (length == 0) {
+    const size_t start = i;
+    uint32_t codePoint = 0;
+    if (qx::NextCodePoint(text, i, codePoint))
+      out.append(text, start, i - start);
+    else
       out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
   }
   return out + "\"";
 }

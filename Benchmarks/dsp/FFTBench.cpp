@@ -1,0 +1,68 @@
+// Complex forward and inverse transforms of 512, 2048 and 8192 points: every
+// kernel set of ours (as the equaliser runs them, without reordering; unscaled
+// like FFTW's) beside
+// FFTW's single-precision plans made with FFTW_MEASURE.
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <random>
+#include <string>
+
+#include "QXFastFourier.h"
+
+namespace {
+
+void FillRandom(qx::TComplex32* data, int n) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> value(-1, 1);
+  for (int i = 0; i < n; ++i) data[i] = {value(random), value(random)};
+}
+
+void OurTransform(benchmark::State& state, const qx::TFFTKernelSet* kernels, bool inverse) {
+  const int log2n = static_cast<int>(state.range(0));
+  qx::TQXFFT fft;
+  fft.SetKernels(*kernels);
+  fft.SetFFTSize(static_cast<qx::TQXFFTSize>(log2n - 1));
+  fft.SetReOrder(false);
+  fft.SetScale(false);  // FFTW does not scale either
+  FillRandom(fft.Data(), fft.FFTSizeInt());
+  for (auto _ : state) {
+    if (inverse)
+      fft.Inverse();
+    else
+      fft.Forward();
+    benchmark::DoNotOptimize(fft.Data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void FftwTransform(benchmark::State& state, int sign) {
+  const int n = 1 << state.range(0);
+  auto* data = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * n));
+  const fftwf_plan plan = fftwf_plan_dft_1d(n, data, data, sign, FFTW_MEASURE);
+  FillRandom(reinterpret_cast<qx::TComplex32*>(data), n);
+  for (auto _ : state) {
+    fftwf_execute(plan);
+    benchmark::DoNotOptimize(data);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(data);
+}
+
+int RegisterAll() {
+  for (const qx::TFFTKernelSet* kernels : qx::SupportedFFTKernels()) {
+    const std::string name = kernels->Name;
+    benchmark::RegisterBenchmark(("FFT/forward/" + name).c_str(), OurTransform, kernels, false)->Arg(9)->Arg(11)->Arg(13);
+    benchmark::RegisterBenchmark(("FFT/inverse/" + name).c_str(), OurTransform, kernels, true)->Arg(9)->Arg(11)->Arg(13);
+  }
+  benchmark::RegisterBenchmark("FFT/forward/fftw", FftwTransform, FFTW_FORWARD)->Arg(9)->Arg(11)->Arg(13);
+  benchmark::RegisterBenchmark("FFT/inverse/fftw", FftwTransform, FFTW_BACKWARD)->Arg(9)->Arg(11)->Arg(13);
+  return 0;
+}
+
+const int kRegistered = RegisterAll();
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,380 @@
+// Formats that need the file rewritten before reading (markup re-broken into
+// one entry per line, or script lines filtered out), the second-counting
+// scripts, and TMPlayer's five line shapes.
+
+#include <cmath>
+
+#include "SubtitleReaders.h"
+
+namespace qx {
+
+using namespace subs;
+
+namespace {
+
+// Joins the whole file into one string, lets Rebreak insert line breaks, and
+// splits it again (trimmed, blank pieces dropped).
+template <class F>
+void Rebreak(TSubtitleFile& lines, F rebreak) {
+  lines.SetText(rebreak(RemoveLineBreaks(lines.Text())));
+}
+
+// A CR LF in front of every occurrence of each marker (the first character
+// of the text excepted).
+std::string BreakBefore(sv s, std::initializer_list<sv> markers, bool ignoreCase) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 8);
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i > 0)
+      for (const sv m : markers)
+        if (ignoreCase ? EqualsCI(s.substr(i, m.size()), m) : s.substr(i, m.size()) == m) {
+          out += "\r\n";
+          break;
+        }
+    out += s[i];
+  }
+  return out;
+}
+
+// --- Captions DAT and Captions DAT Text ---
+
+// The text marker of Captions DAT is the bytes 42 F0 20 E9 of the file's code
+// page, which reach us decoded.
+constexpr sv kDatTextMarker = "B\xC3\xB0 \xC3\xA9";
+
+sv DatDisplayLine(sv L) {
+  const size_t spaces = L.find("     ");
+  return spaces != npos ? L.substr(spaces + 5) : L.substr(kDatTextMarker.size());
+}
+
+sv DatTextDisplayLine(sv L) { return AfterNth(L, ' ', 3); }
+
+bool FourteenDigits(sv s) { return s.size() == 14 && Digits(s); }
+
+void ReadCaptionsDat(TReadContext& c, sv entryMarker, sv textMarker, sv (*displayLine)(sv)) {
+  Rebreak(c.Lines, [&](sv s) { return BreakBefore(s, {entryMarker, textMarker}, false); });
+  ForEachLine(c, [&](sv L, int32_t i) {
+    if (!Starts(L, entryMarker) || !Digits(Col(L, 3, 16))) return;
+    const int64_t start = IntOr(Col(L, 3, 10), 0);
+    const int64_t end = start + IntOr(Col(L, 11, 15), 0);
+    std::string text;
+    for (int32_t j = i + 1; j < c.Count() && Starts(c.Line(j), textMarker) && !c.Spent(); ++j) {
+      if (j > i + 1) text += "\r\n";
+      text += displayLine(c.Line(j));
+    }
+    c.Store(start, end, std::move(text));
+  });
+}
+
+}  // namespace
+
+extern const TSubtitleFormat kCaptionsDat{
+    "Captions DAT",
+    [](const TSubtitleFile& f, int32_t i) {
+      const TProbeLines p(f, i);
+      const int64_t at = Pos(p.L, "#S");
+      return at > 0 && FourteenDigits(Copy(p.L, at + 2, 14)) && (Has(p.L, kDatTextMarker) || Has(p.N, kDatTextMarker));
+    },
+    [](TReadContext& c) { ReadCaptionsDat(c, "#S", kDatTextMarker, DatDisplayLine); }};
+
+extern const TSubtitleFormat kCaptionsDatText{
+    "Captions DAT Text",
+    [](const TSubtitleFile& f, int32_t i) {
+      const TProbeLines p(f, i);
+      if (Has(p.L, "BG @")) return true;
+      const int64_t at = Pos(p.L, "#T");
+      return at > 0 && FourteenDigits(Copy(p.L, at + 3, 14)) && Has(p.N, "#T") && Digits(Col(p.N, 3, 16)) &&
+             Has(p.N2, "BG @");
+    },
+    [](TReadContext& c) { ReadCaptionsDat(c, "#T", "BG @", DatTextDisplayLine); }};
+
+namespace {
+
+// --- Seconds that restart after 256 ---
+
+// Some authoring tools store times modulo 256 seconds. Every time a start
+// does not move forward the count of restarts grows, and that entry already
+// counts it; an end below its start belongs to the next round.
+class TWrappedSeconds {
+ public:
+  // Milliseconds for an entry, or nothing when the numbers do not fit.
+  std::optional<std::pair<int64_t, int64_t>> Entry(double startSeconds, double endSeconds) {
+    std::optional<int64_t> start = ToMs(startSeconds, FRounds);
+    if (!start) return std::nullopt;
+    if (FEntries > 0 && *start <= FPreviousStart) {
+      ++FRounds;
+      start = ToMs(startSeconds, FRounds);
+      if (!start) return std::nullopt;
+    }
+    std::optional<int64_t> end = ToMs(endSeconds, FRounds);
+    if (end && *end < *start) end = ToMs(endSeconds, FRounds + 1);
+    if (!end) return std::nullopt;
+    ++FEntries;
+    FPreviousStart = *start;
+    return std::pair{*start, *end};
+  }
+
+  // A duration added to a start already converted.
+  std::optional<std::pair<int64_t, int64_t>> EntryLasting(double startSeconds, int64_t durationMs) {
+    auto entry = Entry(startSeconds, startSeconds);
+    if (entry) entry->second = entry->first + durationMs;
+    return entry;
+  }
+
+ private:
+  static std::optional<int64_t> ToMs(double seconds, int64_t rounds) {
+    const double ms = std::nearbyint((seconds + 256.0 * static_cast<double>(rounds)) * 1000.0);
+    if (!(ms >= 0 && ms <= 2147483647.0)) return std::nullopt;
+    return static_cast<int64_t>(ms);
+  }
+  int64_t FRounds = 0;
+  int64_t FEntries = 0;
+  int64_t FPreviousStart = 0;
+};
+
+}  // namespace
+
+extern const TSubtitleFormat kIAuthorScript{
+    "I-Author Script",
+    [](const TSubtitleFile& f, int32_t i) {
+      const sv L = f.Line(i);
+      return StartsCI(L, "BMPFILE:") || StartsCI(L, "TIME:") || StartsCI(L, "STARTTIME:");
+    },
+    // Each entry names the picture shown for it.
+    [](TReadContext& c) {
+      c.Lines.DeleteWhere([](sv L) {
+        return Starts(L, "*") || (StartsCI(L, "TIME:") && !HasCI(L, "BMPFILE:") && !HasCI(L, "DISABLE_OGT"));
+      });
+      TWrappedSeconds clock;
+      ForEachLine(c, [&](sv L, int32_t i) {
+        const sv N = c.Line(i + 1), N2 = c.Line(i + 2);
+        if (!StartsCI(L, "BMPFILE:") || !StartsCI(N, "STARTTIME:")) return;
+        const auto start = Decimal(Trim(From(N, 11)));
+        if (!start) return;
+        std::optional<std::pair<int64_t, int64_t>> times;
+        if (StartsCI(N2, "TIME:")) {
+          const auto end = Decimal(Trim(Copy(N2, 6, Pos(N2, " "))));
+          if (end) times = clock.Entry(*start, *end);
+        } else {
+          times = clock.EntryLasting(*start, 2000);
+        }
+        if (times) c.Store(times->first, times->second, std::string(Trim(From(L, 9))));
+      });
+    }};
+
+extern const TSubtitleFormat kSubSonic{
+    "SubSonic",
+    [](const TSubtitleFile& f, int32_t i) {
+      const sv L = f.Line(i);
+      return !L.empty() && L[0] >= '0' && L[0] <= '9' && Has(L, " \\ ~:\\");
+    },
+    [](TReadContext& c) {
+      TWrappedSeconds clock;
+      ForEachLine(c, [&](sv L, int32_t i) {
+        if (!Has(L, " \\ ~:\\")) return;
+        const sv N = c.Line(i + 1);
+        const auto start = Decimal(Trim(Copy(L, 3, Pos(L, "\\ ~:\\") - 3)));
+        if (!start) return;
+        std::optional<std::pair<int64_t, int64_t>> times;
+        if (Has(N, " \\ ~:\\")) {
+          times = clock.EntryLasting(*start, 2000);
+        } else if (const auto end = Decimal(Trim(From(N, 3)))) {
+          times = clock.Entry(*start, *end);
+        }
+        if (times) c.Store(times->first, times->second, std::string(After(L, " \\ ~:\\")));
+      });
+    }};
+
+namespace {
+
+// --- RealTime ---
+
+// The quoted value after Attribute (ci), e.g. begin="0:00:01.0".
+sv QuotedAttribute(sv L, sv attribute) {
+  const size_t at = Find(L, attribute, 0, true);
+  if (at == npos) return {};
+  const size_t from = at + attribute.size();
+  const size_t close = L.find('"', from);
+  return close == npos ? L.substr(from) : L.substr(from, close - from);
+}
+
+int32_t RealTimeValue(sv L, sv attribute) {
+  const sv value = QuotedAttribute(L, attribute);
+  return value.size() == 8 ? T("00:" + std::string(value)) : T(value);
+}
+
+bool RealTimeLine(sv L) { return HasCI(L, "<time") && HasCI(L, "begin=\"") && HasCI(L, "end=\""); }
+
+}  // namespace
+
+extern const TSubtitleFormat kRealTime{
+    "RealTime",
+    [](const TSubtitleFile& f, int32_t i) {
+      const sv L = f.Line(i);
+      return RealTimeLine(L) && T(QuotedAttribute(L, "begin=\"")) >= 0 && T(QuotedAttribute(L, "end=\"")) >= 0;
+    },
+    [](TReadContext& c) {
+      Rebreak(c.Lines, [](sv s) { return BreakBefore(s, {"<time"}, true); });
+      ForEachLine(c, [&](sv L, int32_t) {
+        const int32_t start = RealTimeValue(L, "begin=\""), end = RealTimeValue(L, "end=\"");
+        if (start < 0 || end < 0 || !RealTimeLine(L)) return;
+        const int64_t clear = PosCI(L, "<clear/>");
+        const std::string text = Breaks(Trim(From(L, clear > 0 ? clear + 8 : 8)), "<br>");
+        c.Store(start, end, RemoveTags(text));
+      });
+    }};
+
+namespace {
+
+// --- SAMI ---
+
+// Comments: while the first "<!--" stands before the first "-->", that
+// stretch goes.
+std::string RemoveComments(sv s) {
+  std::string out;
+  size_t i = 0;
+  for (;;) {
+    const size_t open = s.find("<!--", i);
+    const size_t close = s.find("-->", i);
+    if (open == npos || close == npos || close < open) break;
+    out.append(s.substr(i, open - i));
+    i = close + 3;
+  }
+  out.append(s.substr(i));
+  return out;
+}
+
+// One entry per line: each <SYNC> tag on a line of its own with its caption
+// on the next line; paragraph tags go, a paragraph end breaks the line.
+std::string RebreakSami(sv text) {
+  const std::string s = RemoveComments(text);
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t close = s.find('>', i);
+    if (close == npos) break;
+    const size_t back = sv(s).substr(i, close - i).rfind('<');
+    const size_t open = back == npos ? npos : i + back;
+    if (open == npos) {
+      out.append(s, i, close + 1 - i);
+      i = close + 1;
+      continue;
+    }
+    out.append(s, i, open - i);
+    const sv tag = sv(s).substr(open, close + 1 - open);
+    if (StartsCI(tag, "<sync start="))
+      out.append("\r\n").append(tag).append("\r\n");
+    else if (EqualsCI(tag, "</p>"))
+      out.append(tag).append("\r\n");
+    else if (!StartsCI(tag, "<p"))
+      out.append(tag);
+    i = close + 1;
+  }
+  out.append(s, std::min(i, s.size()));
+  return out;
+}
+
+// The value of a "<SYNC Start=...>" line, unquoted.
+sv SyncValue(sv L) {
+  const int64_t equals = Pos(L, "=");
+  const sv value = Trim(Copy(L, equals + 1, Pos(L, ">") - equals - 1));
+  return Has(value, "\"") ? Trim(Field(value, '"', 2)) : value;
+}
+
+std::string SamiText(sv L) {
+  std::string text = ReplaceText(ReplaceTags(L, "<br", "\r\n"), "&nbsp;", " ", true, true);
+  text = ReplaceText(text, "&quote;", "\"", true, true);
+  text = ReplaceText(text, "&quot;", "\"", true, true);
+  return RemoveTags(Trim(text));
+}
+
+}  // namespace
+
+extern const TSubtitleFormat kSami{
+    "SAMI Captioning",
+    [](const TSubtitleFile& f, int32_t i) {
+      const sv L = f.Line(i);
+      return HasCI(L, "<SAMI>") || HasCI(L, "</SAMI>") || HasCI(L, "<SYNC START=");
+    },
+    [](TReadContext& c) {
+      Rebreak(c.Lines, RebreakSami);
+      for (int32_t j = 0; j + 2 < c.Count(); ++j) {
+        const sv L = c.Line(j);
+        if (!StartsCI(L, "<sync start=") || Pos(L, ">") <= 13) continue;
+        const sv value = SyncValue(L);
+        const auto start = Digits(value) ? Int(value) : std::optional<int32_t>(0);
+        const sv after = c.Line(j + 2);
+        const sv nextValue = HasCI(after, "<sync start=") ? SyncValue(after) : sv{};
+        const auto next = Digits(nextValue) ? Int(nextValue) : std::nullopt;
+        if (!start || (Digits(nextValue) && !next)) continue;
+        c.Store(*start, next ? int64_t{*next} : int64_t{*start} + 2000, SamiText(c.Line(j + 1)));
+      }
+    }};
+
+namespace {
+
+// --- TMPlayer ---
+
+// One TMPlayer line shape: where the clock is and where the text starts.
+struct TTmShape {
+  int ClockWidth;   // 8 for "hh:mm:ss", 7 for "h:mm:ss"
+  int64_t TextAt;
+};
+
+int32_t TmClock(sv L, int width) {
+  const sv clock = Col(L, 1, width);
+  return Matches(clock, width == 8 ? "hh:mm:ss" : "h:mm:ss") ? T(clock) : -1;
+}
+
+// Shapes 2 to 5: "hh:mm:ss:text", "h:mm:ss:text", "hh:mm:ss=text", "h:mm:ss=text".
+std::optional<TTmShape> TmShape(sv L) {
+  const int64_t colons = Count(L, ":");
+  const int64_t colon = Pos(L, ":");
+  if (colons > 2 && colon == 3 && TmClock(L, 8) >= 0) return TTmShape{8, 10};
+  if (colons > 2 && colon == 2 && TmClock(L, 7) >= 0) return TTmShape{7, 9};
+  if (colons > 1 && colon == 3 && Pos(L, "=") == 9 && TmClock(L, 8) >= 0) return TTmShape{8, 10};
+  if (colons >= 2 && colon == 2 && TmClock(L, 7) >= 0) return TTmShape{7, 9};
+  return std::nullopt;
+}
+
+// Shape 1: "hh:mm:ss,1=text" with an optional second line "hh:mm:ss,2=text".
+bool TmNumberedLine(sv L) {
+  return Count(L, ":") >= 2 && Pos(L, ",") == 9 && Pos(L, "=") == 11 && TmClock(L, 8) >= 0;
+}
+
+void ReadTmNumbered(TReadContext& c, sv L, int32_t i) {
+  if (Col(L, 9, 10) != ",1") return;
+  const int32_t start = TmClock(L, 8);
+  const sv N = c.Line(i + 1), N2 = c.Line(i + 2);
+  const int64_t end = TmClock(N2, 8) >= 0 && Col(N2, 9, 10) == ",1" ? TmClock(N2, 8) : int64_t{start} + 2000;
+  std::string text(From(L, 12));
+  if (Col(N, 1, 8) == Col(L, 1, 8) && Col(N, 9, 10) == ",2" && !From(N, 12).empty()) text.append("\r\n").append(From(N, 12));
+  c.Store(start, end, std::move(text));
+}
+
+}  // namespace
+
+extern const TSubtitleFormat kTmPlayer{
+    "TMPlayer",
+    [](const TSubtitleFile& f, int32_t i) {
+      const sv L = f.Line(i);
+      if (Has(L, "NTP")) return false;
+      const int64_t colon = Pos(L, ":");
+      return (Count(L, ":") > 1 && Pos(L, ",") == 9 && Pos(L, "=") == 11 && Matches(Col(L, 1, 10), "hh:mm:ss,1")) ||
+             (Count(Col(L, 1, 9), ":") == 3 && colon == 3 && Matches(Col(L, 1, 8), "hh:mm:ss")) ||
+             (Count(Col(L, 1, 8), ":") == 3 && colon == 2 && Matches(Col(L, 1, 7), "h:mm:ss")) ||
+             (Count(Col(L, 1, 9), ":") == 2 && colon == 3 && Pos(L, "=") == 9 && Matches(Col(L, 1, 8), "hh:mm:ss")) ||
+             (Count(L, ":") > 1 && colon == 2 && Pos(L, "=") == 8 && Matches(Col(L, 1, 7), "h:mm:ss"));
+    },
+    [](TReadContext& c) {
+      ForEachLine(c, [&](sv L, int32_t i) {
+        if (TmNumberedLine(L)) return ReadTmNumbered(c, L, i);
+        const auto shape = TmShape(L);
+        if (!shape) return;
+        const int32_t start = TmClock(L, shape->ClockWidth);
+        const int32_t next = TmClock(c.Line(i + 1), shape->ClockWidth);
+        c.Store(start, next >= 0 ? next : int64_t{start} + 2000, Breaks(From(L, shape->TextAt), "|"));
+      });
+    }};
+
+}  // namespace qx

@@ -1,0 +1,194 @@
+#include "SubtitleText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace qx::subs {
+
+namespace {
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+sv Col(sv s, int64_t a, int64_t b) {
+  a = std::max<int64_t>(a, 1);
+  if (b < a || a > static_cast<int64_t>(s.size())) return {};
+  return s.substr(static_cast<size_t>(a - 1), static_cast<size_t>(b - a + 1));
+}
+
+sv From(sv s, int64_t a) {
+  a = std::max<int64_t>(a, 1);
+  return a > static_cast<int64_t>(s.size()) ? sv{} : s.substr(static_cast<size_t>(a - 1));
+}
+
+sv Copy(sv s, int64_t index, int64_t count) {
+  if (count <= 0) return {};
+  index = std::max<int64_t>(index, 1);
+  return Col(s, index, index + count - 1);
+}
+
+size_t Find(sv s, sv sub, size_t from, bool ignoreCase) {
+  if (!ignoreCase) return s.find(sub, from);
+  if (sub.empty()) return from <= s.size() ? from : npos;
+  if (sub.size() > s.size()) return npos;
+  const char first = Fold(sub[0]);
+  for (size_t i = from; i + sub.size() <= s.size(); ++i) {
+    if (Fold(s[i]) != first) continue;
+    size_t k = 1;
+    while (k < sub.size() && Fold(s[i + k]) == Fold(sub[k])) ++k;
+    if (k == sub.size()) return i;
+  }
+  return npos;
+}
+
+int64_t Pos(sv s, sv sub, int64_t from) {
+  const size_t at = Find(s, sub, static_cast<size_t>(std::max<int64_t>(from, 1) - 1));
+  return at == npos ? 0 : static_cast<int64_t>(at) + 1;
+}
+
+int64_t PosCI(sv s, sv sub, int64_t from) {
+  const size_t at = Find(s, sub, static_cast<size_t>(std::max<int64_t>(from, 1) - 1), true);
+  return at == npos ? 0 : static_cast<int64_t>(at) + 1;
+}
+
+bool StartsCI(sv s, sv prefix) { return s.size() >= prefix.size() && EqualsCI(s.substr(0, prefix.size()), prefix); }
+
+bool EqualsCI(sv a, sv b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Fold(x) == Fold(y); });
+}
+
+sv Before(sv s, sv sep) {
+  const size_t at = s.find(sep);
+  return at == npos ? sv{} : s.substr(0, at);
+}
+
+sv After(sv s, sv sep) {
+  const size_t at = s.find(sep);
+  return at == npos ? sv{} : s.substr(at + sep.size());
+}
+
+namespace {
+
+// Where the text after the N-th Sep begins; npos when there are fewer.
+size_t AfterSeparators(sv s, char sep, int n) {
+  size_t begin = 0;
+  for (int i = 0; i < n; ++i) {
+    const size_t at = s.find(sep, begin);
+    if (at == npos) return npos;
+    begin = at + 1;
+  }
+  return begin;
+}
+
+}  // namespace
+
+sv Field(sv s, char sep, int k) {
+  const size_t begin = AfterSeparators(s, sep, k - 1);
+  if (begin == npos) return {};
+  const size_t end = s.find(sep, begin);
+  return s.substr(begin, end == npos ? npos : end - begin);
+}
+
+sv AfterNth(sv s, char sep, int n) {
+  const size_t begin = AfterSeparators(s, sep, n);
+  return begin == npos ? sv{} : s.substr(begin);
+}
+
+sv FirstGroup(sv s, char open, char close) {
+  const size_t a = s.find(open);
+  const size_t b = s.find(close);
+  if (a == npos || b == npos || b <= a) return {};
+  return s.substr(a + 1, b - a - 1);
+}
+
+sv SecondGroup(sv s, char open, char close) {
+  const size_t firstClose = s.find(close);
+  const size_t a = s.find(open, 1);
+  if (firstClose == npos || a == npos) return {};
+  const size_t b = s.find(close, firstClose + 1);
+  if (b == npos || b <= a) return {};
+  return s.substr(a + 1, b - a - 1);
+}
+
+sv AfterSecond(sv s, char close) { return AfterNth(s, close, 2); }
+
+std::optional<int32_t> Int(sv s) {
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty() || s[0] == '+') return std::nullopt;
+  int32_t value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> Decimal(sv s) {
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.back())) || s.back() == '.')) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string Lower(sv s) {
+  std::string out(s);
+  for (char& c : out) c = Fold(c);
+  return out;
+}
+
+std::string Upper(sv s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+std::string Breaks(sv s, sv old) { return ReplaceText(s, old, "\r\n", true, true); }
+
+std::string RemoveBraceGroups(sv s) {
+  std::string out;
+  size_t i = 0;
+  for (;;) {
+    const size_t open = s.find('{', i);
+    const size_t close = s.find('}', i);
+    if (open == npos || close == npos || close < open) break;
+    out.append(s.substr(i, open - i));
+    i = close + 1;
+  }
+  out.append(s.substr(i));
+  return out;
+}
+
+std::string ReplaceTags(sv s, sv prefix, sv replacement) {
+  std::string out;
+  size_t i = 0;
+  for (size_t at = Find(s, prefix, 0, true); at != npos; at = Find(s, prefix, i, true)) {
+    out.append(s.substr(i, at - i)).append(replacement);
+    const size_t close = s.find('>', at);
+    i = close == npos ? s.size() : close + 1;
+  }
+  out.append(s.substr(std::min(i, s.size())));
+  return out;
+}
+
+std::string RemoveTags(sv s) {
+  std::string out;
+  const size_t lastClose = s.rfind('>');
+  bool keptClose = false;  // a ">" already kept keeps the removal going
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t open = s.find('<', i);
+    if (open == npos || !(keptClose || (lastClose != npos && lastClose >= i))) break;
+    const sv kept = s.substr(i, open - i);
+    keptClose = keptClose || kept.find('>') != npos;
+    out.append(kept);
+    const size_t close = s.find('>', open);
+    i = close == npos ? s.size() : close + 1;
+  }
+  out.append(s.substr(std::min(i, s.size())));
+  return out;
+}
+
+}  // namespace qx::subs

@@ -1,0 +1,159 @@
+#include "QXFastFourier.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "QXFastFourierKernels.h"
+#include "UDebug.h"
+
+namespace qx {
+
+namespace fft {
+
+namespace {
+
+struct TTables {
+  std::array<std::vector<uint16_t>, MaxLog2 + 1> Order;
+  std::array<std::vector<TComplex32>, MaxLog2 + 1> W;
+  std::array<std::vector<float>, MaxLog2 + 1> Cos2, Sin2;
+  std::array<TPassTwiddles, MaxLog2 + 1> Pass{};
+};
+
+// T(2a) from T(a): both halves get 2*T(a), then the a entries starting at
+// s(2a) = 2*s(a) - t get one more, t alternating 0, 1, 0, ... from T4 on.
+void BuildOrderTables(TTables& tables) {
+  tables.Order[1] = {0, 1};
+  unsigned s = 1, t = 0;
+  for (unsigned log2n = 2; log2n <= MaxLog2; ++log2n, t ^= 1) {
+    const std::vector<uint16_t>& half = tables.Order[log2n - 1];
+    const size_t a = half.size();
+    std::vector<uint16_t> order(2 * a);
+    for (size_t i = 0; i < a; ++i) order[i] = order[i + a] = static_cast<uint16_t>(2 * half[i]);
+    s = 2 * s - t;
+    for (size_t j = s; j < s + a; ++j) ++order[j];
+    tables.Order[log2n] = std::move(order);
+  }
+}
+
+// The angle step is rounded to double once, then multiplied, so every kernel
+// set sees the same single-precision twiddles.
+void BuildTwiddles(TTables& tables) {
+  for (unsigned log2n = 3; log2n <= MaxLog2; ++log2n) {
+    const size_t n = size_t{1} << log2n, q = n / 4;
+    const double step = 2.0 * M_PI / static_cast<double>(n);
+    auto& w = tables.W[log2n];
+    auto& cos2 = tables.Cos2[log2n];
+    auto& sin2 = tables.Sin2[log2n];
+    w.resize(q);
+    cos2.resize(2 * q);
+    sin2.resize(2 * q);
+    for (size_t k = 0; k < q; ++k) {
+      const double angle = step * static_cast<double>(k);
+      w[k] = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+      cos2[2 * k] = cos2[2 * k + 1] = w[k].Re;
+      sin2[2 * k] = -w[k].Im;
+      sin2[2 * k + 1] = w[k].Im;
+    }
+    tables.Pass[log2n] = {w.data(), cos2.data(), sin2.data()};
+  }
+}
+
+const TTables& Tables() {
+  static const TTables tables = [] {
+    TTables built;
+    BuildOrderTables(built);
+    BuildTwiddles(built);
+    return built;
+  }();
+  return tables;
+}
+
+struct TPortablePass {
+  static constexpr unsigned LeafLog2 = 2;
+  static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarForwardLeaf(x, log2n, t); }
+  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarInverseLeaf(x, log2n, t); }
+  static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, 0, q, t); }
+  static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, 0, q, t); }
+};
+
+void PortableScale(TComplex32* data, size_t count, float factor) {
+  for (size_t i = 0; i < count; ++i) {
+    data[i].Re *= factor;
+    data[i].Im *= factor;
+  }
+}
+
+const TFFTKernelSet kPortable{"portable", Forward<TPortablePass>, Inverse<TPortablePass>, PortableScale};
+
+// 64-byte alignment keeps every vector load of a power-of-two sub-array
+// inside one cache line.
+TComplex32* AllocateBuffer() {
+  void* memory = ::operator new(sizeof(TComplex32) * TQXFFT::MaxSize, std::align_val_t{64});
+  std::memset(memory, 0, sizeof(TComplex32) * TQXFFT::MaxSize);
+  return static_cast<TComplex32*>(memory);
+}
+
+void FreeBuffer(TComplex32* buffer) { ::operator delete(buffer, std::align_val_t{64}); }
+
+}  // namespace
+
+const TPassTwiddles* PassTwiddles() { return Tables().Pass.data(); }
+
+}  // namespace fft
+
+const TFFTKernelSet& PortableFFTKernels() { return fft::kPortable; }
+
+std::vector<const TFFTKernelSet*> SupportedFFTKernels() {
+  std::vector<const TFFTKernelSet*> sets{&fft::kPortable};
+  const TCPUCaps& caps = CPUCaps();
+  if (caps.SSE2 && fft::SSE2Kernels()) sets.push_back(fft::SSE2Kernels());
+  if (caps.AVX2 && fft::AVX2Kernels()) sets.push_back(fft::AVX2Kernels());
+  return sets;
+}
+
+const TFFTKernelSet& SelectedFFTKernels() {
+  static const TFFTKernelSet& selected = *SupportedFFTKernels().back();
+  return selected;
+}
+
+const uint16_t* OrderTable(unsigned Log2Size) { return fft::Tables().Order[Log2Size].data(); }
+
+TQXFFT::TQXFFT()
+    : FData(fft::AllocateBuffer()), FScratch(fft::AllocateBuffer()), FKernels(&SelectedFFTKernels()) {
+  fft::PassTwiddles();  // builds the shared tables before the first transform
+}
+
+TQXFFT::~TQXFFT() {
+  fft::FreeBuffer(FData);
+  fft::FreeBuffer(FScratch);
+}
+
+void TQXFFT::SetFFTSize(TQXFFTSize Size) { FFFTSize = Size <= fts8192 ? Size : fts8192; }
+
+void TQXFFT::Forward() {
+  const unsigned log2n = Log2Size();
+  FKernels->Forward(FData, log2n);
+  if (!FReOrder) return;
+  const size_t n = size_t{1} << log2n;
+  const uint16_t* order = OrderTable(log2n);
+  std::memcpy(FScratch, FData, n * sizeof(TComplex32));
+  for (size_t i = 0; i < n; ++i) FData[i] = FScratch[order[i]];
+}
+
+void TQXFFT::Inverse() {
+  const unsigned log2n = Log2Size();
+  const size_t n = size_t{1} << log2n;
+  if (FScale) FKernels->Scale(FData, n, 1.0f / static_cast<float>(n));
+  if (FReOrder) {
+    const uint16_t* order = OrderTable(log2n);
+    std::memcpy(FScratch, FData, n * sizeof(TComplex32));
+    for (size_t i = 0; i < n; ++i) FData[order[i]] = FScratch[i];
+  }
+  FKernels->Inverse(FData, log2n);
+}
+
+void TQXFFT::Clear() { std::memset(FData, 0, sizeof(TComplex32) * MaxSize); }
+
+}  // namespace qx

@@ -1,0 +1,141 @@
+#pragma once
+// Inside the FFT: the shared tables and the split-radix recursion that every
+// kernel set instantiates with its own pass functions. Each kernel source file
+// is compiled with its own instruction set, so everything here has internal
+// linkage: no inline function compiled for AVX2 can stand in for the portable
+// one at link time.
+
+#include "QXFastFourier.h"
+
+namespace qx::fft {
+
+constexpr unsigned MaxLog2 = 13;
+
+// Twiddles of one length N, for k = 0..N/4-1, w = e^(2*pi*i/N):
+//   W[k]     = w^k
+//   Cos2[2k] = Cos2[2k+1] = cos,  Sin2[2k] = -sin, Sin2[2k+1] = +sin
+// The doubled layout lets a vector multiply interleaved (re, im) pairs by w^k
+// with two multiplies and one add: x * Cos2 + swap(x) * Sin2.
+struct TPassTwiddles {
+  const TComplex32* W;
+  const float* Cos2;
+  const float* Sin2;
+};
+
+// Built once; index by log2 of the length.
+const TPassTwiddles* PassTwiddles();
+
+namespace {
+
+inline TComplex32 Add(TComplex32 a, TComplex32 b) { return {a.Re + b.Re, a.Im + b.Im}; }
+inline TComplex32 Sub(TComplex32 a, TComplex32 b) { return {a.Re - b.Re, a.Im - b.Im}; }
+inline TComplex32 Mul(TComplex32 a, TComplex32 w) { return {a.Re * w.Re - a.Im * w.Im, a.Re * w.Im + a.Im * w.Re}; }
+inline TComplex32 MulConj(TComplex32 a, TComplex32 w) { return {a.Re * w.Re + a.Im * w.Im, a.Im * w.Re - a.Re * w.Im}; }
+// a + i*b and a - i*b.
+inline TComplex32 AddI(TComplex32 a, TComplex32 b) { return {a.Re - b.Im, a.Im + b.Re}; }
+inline TComplex32 SubI(TComplex32 a, TComplex32 b) { return {a.Re + b.Im, a.Im - b.Re}; }
+
+// One forward butterfly of the pass over x[k], x[k+q], x[k+2q], x[k+3q]:
+// the sums go to the first half (even bins), (t1 + i*t2)*w^k to the third
+// quarter (bins 4m+1) and (t1 - i*t2)*w^-k to the fourth (bins 4m-1).
+inline void ForwardButterfly(TComplex32* x, size_t k, size_t q, TComplex32 w) {
+  const TComplex32 a = x[k], b = x[k + q], c = x[k + 2 * q], d = x[k + 3 * q];
+  const TComplex32 t1 = Sub(a, c), t2 = Sub(b, d);
+  x[k] = Add(a, c);
+  x[k + q] = Add(b, d);
+  x[k + 2 * q] = Mul(AddI(t1, t2), w);
+  x[k + 3 * q] = MulConj(SubI(t1, t2), w);
+}
+
+// The exact reverse of ForwardButterfly, times 2 (the unscaled inverse).
+inline void InverseButterfly(TComplex32* x, size_t k, size_t q, TComplex32 w) {
+  const TComplex32 e0 = x[k], e1 = x[k + q];
+  const TComplex32 u = MulConj(x[k + 2 * q], w), z = Mul(x[k + 3 * q], w);
+  const TComplex32 s = Add(u, z), d = Sub(u, z);
+  x[k] = Add(e0, s);
+  x[k + 2 * q] = Sub(e0, s);
+  x[k + q] = SubI(e1, d);
+  x[k + 3 * q] = AddI(e1, d);
+}
+
+inline void ScalarForwardPass(TComplex32* x, size_t from, size_t q, const TPassTwiddles& t) {
+  for (size_t k = from; k < q; ++k) ForwardButterfly(x, k, q, t.W[k]);
+}
+
+inline void ScalarInversePass(TComplex32* x, size_t from, size_t q, const TPassTwiddles& t) {
+  for (size_t k = from; k < q; ++k) InverseButterfly(x, k, q, t.W[k]);
+}
+
+inline void Butterfly2(TComplex32* x) {
+  const TComplex32 a = x[0], b = x[1];
+  x[0] = Add(a, b);
+  x[1] = Sub(a, b);
+}
+
+// F(4): the pass with w = 1, then F(2) on the first half.
+inline void Forward4(TComplex32* x) {
+  const TComplex32 t1 = Sub(x[0], x[2]), t2 = Sub(x[1], x[3]);
+  const TComplex32 s0 = Add(x[0], x[2]), s1 = Add(x[1], x[3]);
+  x[0] = Add(s0, s1);
+  x[1] = Sub(s0, s1);
+  x[2] = AddI(t1, t2);
+  x[3] = SubI(t1, t2);
+}
+
+inline void Inverse4(TComplex32* x) {
+  const TComplex32 e0 = Add(x[0], x[1]), e1 = Sub(x[0], x[1]);
+  const TComplex32 s = Add(x[2], x[3]), d = Sub(x[2], x[3]);
+  x[0] = Add(e0, s);
+  x[2] = Sub(e0, s);
+  x[1] = SubI(e1, d);
+  x[3] = AddI(e1, d);
+}
+
+inline void ScalarForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles*) {
+  return log2n == 1 ? Butterfly2(x) : Forward4(x);
+}
+
+inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles*) {
+  return log2n == 1 ? Butterfly2(x) : Inverse4(x);
+}
+
+// TPass supplies ForwardPass(x, q, twiddles) and InversePass(x, q, twiddles)
+// over the whole array of length 4q, and ForwardLeaf and InverseLeaf for the
+// lengths up to 2^LeafLog2 (at least 4).
+template <class TPass>
+void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
+  if (log2n <= TPass::LeafLog2) return TPass::ForwardLeaf(x, log2n, tables);
+  const size_t n = size_t{1} << log2n, q = n / 4;
+  TPass::ForwardPass(x, q, tables[log2n]);
+  ForwardRecursive<TPass>(x + 3 * q, log2n - 2, tables);
+  ForwardRecursive<TPass>(x + 2 * q, log2n - 2, tables);
+  ForwardRecursive<TPass>(x, log2n - 1, tables);
+}
+
+template <class TPass>
+void InverseRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
+  if (log2n <= TPass::LeafLog2) return TPass::InverseLeaf(x, log2n, tables);
+  const size_t n = size_t{1} << log2n, q = n / 4;
+  InverseRecursive<TPass>(x, log2n - 1, tables);
+  InverseRecursive<TPass>(x + 2 * q, log2n - 2, tables);
+  InverseRecursive<TPass>(x + 3 * q, log2n - 2, tables);
+  TPass::InversePass(x, q, tables[log2n]);
+}
+
+template <class TPass>
+void Forward(TComplex32* data, unsigned log2n) {
+  ForwardRecursive<TPass>(data, log2n, PassTwiddles());
+}
+
+template <class TPass>
+void Inverse(TComplex32* data, unsigned log2n) {
+  InverseRecursive<TPass>(data, log2n, PassTwiddles());
+}
+
+}  // namespace
+
+// The SIMD sets; null when this build has none for the processor family.
+const TFFTKernelSet* SSE2Kernels();
+const TFFTKernelSet* AVX2Kernels();
+
+}  // namespace qx::fft

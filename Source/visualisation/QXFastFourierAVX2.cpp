@@ -1,8 +1,9 @@
 // The AVX2 kernel set: four complex values per register, interleaved (re, im).
-// This file is compiled with -mavx2; it runs only when the processor has AVX2.
+// This file is compiled with -mavx2 -mfma; it runs only when the processor
+// has both (a fused multiply-add saves one instruction per complex product).
 // Lengths up to 16 run in SSE registers (QXFastFourierSSE.h).
 
-#if defined(__x86_64__) && defined(__AVX2__)
+#if defined(__x86_64__) && defined(__AVX2__) && defined(__FMA__)
 #include <immintrin.h>
 
 #include "QXFastFourierSSE.h"
@@ -17,10 +18,8 @@ inline __m256 Swap(__m256 x) { return _mm256_permute_ps(x, _MM_SHUFFLE(2, 3, 0, 
 inline __m256 TimesI(__m256 x) {
   return _mm256_xor_ps(Swap(x), _mm256_set_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f));
 }
-inline __m256 Mul(__m256 x, __m256 c, __m256 s) { return _mm256_add_ps(_mm256_mul_ps(x, c), _mm256_mul_ps(Swap(x), s)); }
-inline __m256 MulConj(__m256 x, __m256 c, __m256 s) {
-  return _mm256_sub_ps(_mm256_mul_ps(x, c), _mm256_mul_ps(Swap(x), s));
-}
+inline __m256 Mul(__m256 x, __m256 c, __m256 s) { return _mm256_fmadd_ps(x, c, _mm256_mul_ps(Swap(x), s)); }
+inline __m256 MulConj(__m256 x, __m256 c, __m256 s) { return _mm256_fmsub_ps(x, c, _mm256_mul_ps(Swap(x), s)); }
 
 struct TAVX2Pass {
   static constexpr unsigned LeafLog2 = 4;
@@ -72,7 +71,7 @@ void AVX2Scale(TComplex32* data, size_t count, float factor) {
   for (; i < floats; ++i) f[i] *= factor;
 }
 
-const TFFTKernelSet kAVX2{"avx2", Forward<TAVX2Pass>, Inverse<TAVX2Pass>, AVX2Scale};
+const TFFTKernelSet kAVX2{"avx2-fma", Forward<TAVX2Pass>, Inverse<TAVX2Pass>, AVX2Scale};
 
 }  // namespace
 

@@ -100,11 +100,51 @@ inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles
 }
 
 // TPass supplies ForwardPass(x, q, twiddles) and InversePass(x, q, twiddles)
-// over the whole array of length 4q, and ForwardLeaf and InverseLeaf for the
-// lengths up to 2^LeafLog2 (at least 4).
+// over the whole array of length 4q, and ForwardLeaf(x, log2n, tables) and
+// InverseLeaf for the lengths up to 2^LeafLog2 (at least 4).
+//
+// Lengths up to 2^FixedLog2 are expanded at compile time into one function
+// each: no calls and no branches on the length inside them, which the many
+// small sub-transforms of a split radix would otherwise pay for.
+constexpr unsigned FixedLog2 = 6;
+
+template <class TPass, unsigned Log2>
+inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
+  if constexpr (Log2 <= TPass::LeafLog2) {
+    TPass::ForwardLeaf(x, Log2, tables);
+  } else {
+    constexpr size_t q = size_t{1} << (Log2 - 2);
+    TPass::ForwardPass(x, q, tables[Log2]);
+    ForwardFixed<TPass, Log2 - 2>(x + 3 * q, tables);
+    ForwardFixed<TPass, Log2 - 2>(x + 2 * q, tables);
+    ForwardFixed<TPass, Log2 - 1>(x, tables);
+  }
+}
+
+template <class TPass, unsigned Log2>
+inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables) {
+  if constexpr (Log2 <= TPass::LeafLog2) {
+    TPass::InverseLeaf(x, Log2, tables);
+  } else {
+    constexpr size_t q = size_t{1} << (Log2 - 2);
+    InverseFixed<TPass, Log2 - 1>(x, tables);
+    InverseFixed<TPass, Log2 - 2>(x + 2 * q, tables);
+    InverseFixed<TPass, Log2 - 2>(x + 3 * q, tables);
+    TPass::InversePass(x, q, tables[Log2]);
+  }
+}
+
 template <class TPass>
 void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  if (log2n <= TPass::LeafLog2) return TPass::ForwardLeaf(x, log2n, tables);
+  static_assert(FixedLog2 == 6, "the switch below lists every fixed length");
+  switch (log2n) {
+    case 1: return ForwardFixed<TPass, 1>(x, tables);
+    case 2: return ForwardFixed<TPass, 2>(x, tables);
+    case 3: return ForwardFixed<TPass, 3>(x, tables);
+    case 4: return ForwardFixed<TPass, 4>(x, tables);
+    case 5: return ForwardFixed<TPass, 5>(x, tables);
+    case 6: return ForwardFixed<TPass, 6>(x, tables);
+  }
   const size_t n = size_t{1} << log2n, q = n / 4;
   TPass::ForwardPass(x, q, tables[log2n]);
   ForwardRecursive<TPass>(x + 3 * q, log2n - 2, tables);
@@ -114,7 +154,14 @@ void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables
 
 template <class TPass>
 void InverseRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  if (log2n <= TPass::LeafLog2) return TPass::InverseLeaf(x, log2n, tables);
+  switch (log2n) {
+    case 1: return InverseFixed<TPass, 1>(x, tables);
+    case 2: return InverseFixed<TPass, 2>(x, tables);
+    case 3: return InverseFixed<TPass, 3>(x, tables);
+    case 4: return InverseFixed<TPass, 4>(x, tables);
+    case 5: return InverseFixed<TPass, 5>(x, tables);
+    case 6: return InverseFixed<TPass, 6>(x, tables);
+  }
   const size_t n = size_t{1} << log2n, q = n / 4;
   InverseRecursive<TPass>(x, log2n - 1, tables);
   InverseRecursive<TPass>(x + 2 * q, log2n - 2, tables);

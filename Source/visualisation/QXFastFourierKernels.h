@@ -106,7 +106,7 @@ inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles
 // Lengths up to 2^FixedLog2 are expanded at compile time into one function
 // each: no calls and no branches on the length inside them, which the many
 // small sub-transforms of a split radix would otherwise pay for.
-constexpr unsigned FixedLog2 = 6;
+constexpr unsigned FixedLog2 = 8;
 
 template <class TPass, unsigned Log2>
 inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
@@ -136,7 +136,7 @@ inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables) {
 
 template <class TPass>
 void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  static_assert(FixedLog2 == 6, "the switch below lists every fixed length");
+  static_assert(FixedLog2 == 8, "the switch below lists every fixed length");
   switch (log2n) {
     case 1: return ForwardFixed<TPass, 1>(x, tables);
     case 2: return ForwardFixed<TPass, 2>(x, tables);
@@ -144,6 +144,8 @@ void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables
     case 4: return ForwardFixed<TPass, 4>(x, tables);
     case 5: return ForwardFixed<TPass, 5>(x, tables);
     case 6: return ForwardFixed<TPass, 6>(x, tables);
+    case 7: return ForwardFixed<TPass, 7>(x, tables);
+    case 8: return ForwardFixed<TPass, 8>(x, tables);
   }
   const size_t n = size_t{1} << log2n, q = n / 4;
   TPass::ForwardPass(x, q, tables[log2n]);
@@ -161,6 +163,8 @@ void InverseRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables
     case 4: return InverseFixed<TPass, 4>(x, tables);
     case 5: return InverseFixed<TPass, 5>(x, tables);
     case 6: return InverseFixed<TPass, 6>(x, tables);
+    case 7: return InverseFixed<TPass, 7>(x, tables);
+    case 8: return InverseFixed<TPass, 8>(x, tables);
   }
   const size_t n = size_t{1} << log2n, q = n / 4;
   InverseRecursive<TPass>(x, log2n - 1, tables);

@@ -50,11 +50,10 @@ class TQXXMLReader {
   // True when the input could not be opened at all.
   bool OpenFailed() const { return FOpenFailed; }
 
+  struct TState;  // the parser and its token queue (QXXMLReader.cpp)
+
  private:
   TQXXMLReader() = default;
-  void ReadAttributes();
-
-  struct TState;
   std::unique_ptr<TState> FState;
   std::string FBuffer;  // keeps FromMemory's data alive for libxml2
   TXMLTokenKind FKind = TXMLTokenKind::Text;

@@ -53,10 +53,14 @@ TEST(XMLReader, AttributeLookups) {
 // Damaged input yields what could be read and reports the damage; hostile
 // input (external entities, garbage, nothing) neither crashes nor fetches.
 TEST(XMLReader, SurvivesDamagedAndHostileInput) {
-  auto cut = TQXXMLReader::FromMemory("<list><item n='1'/><item n='2'/><it");
-  std::string seen = Tokens(*cut);
-  EXPECT_NE(seen.find("<item n=1/><item n=2/>"), std::string::npos) << seen;
-  EXPECT_TRUE(cut->HadError());
+  for (const char* damaged : {"<list><item n='1'/><item n='2'/><it",
+                               "<list><item n='1'/><item n='2'/><bad a=></list>",
+                               "<list><item n='1'/><item n='2'/></wrong><item n='3'/></list>"}) {
+    auto reader = TQXXMLReader::FromMemory(damaged);
+    const std::string seen = Tokens(*reader);
+    EXPECT_EQ(seen.rfind("<list><item n=1/><item n=2/>", 0), 0u) << damaged << " gave " << seen;
+    EXPECT_TRUE(reader->HadError()) << damaged;
+  }
 
   const char* hostile[] = {
       "<!DOCTYPE r [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><r>&x;</r>",
@@ -73,10 +77,43 @@ TEST(XMLReader, SurvivesDamagedAndHostileInput) {
               !TQXXMLReader::FromFile("/nonexistent/file.xml")->Next());
 }
 
-// Reading from a file gives the same tokens as from memory.
-TEST(XMLReader, ReadsFiles) {
+// Reading from a file gives the same tokens as from memory, also across the
+// reader's internal chunks: text split between chunks arrives as one token,
+// depths follow the nesting, and other encodings arrive as UTF-8.
+TEST(XMLReader, ReadsFilesAcrossChunks) {
   qxtest::TTempDir dir;
   qxtest::WriteFile(dir.File("a.xml"), "<a><b c='d'/></a>");
-  auto reader = TQXXMLReader::FromFile(dir.File("a.xml"));
-  EXPECT_EQ(Tokens(*reader), "<a><b c=d/></a>");
+  EXPECT_EQ(Tokens(*TQXXMLReader::FromFile(dir.File("a.xml"))), "<a><b c=d/></a>");
+
+  const std::string longText(200000, 't');
+  std::string doc = "<r>";
+  for (int i = 0; i < 5000; ++i) doc += "<e i='" + std::to_string(i) + "'><x/></e>";
+  doc += "<long>" + longText + "</long></r>";
+  qxtest::WriteFile(dir.File("big.xml"), doc);
+  auto reader = TQXXMLReader::FromFile(dir.File("big.xml"));
+  int starts = 0, empties = 0;
+  while (reader->Next()) {
+    if (reader->Kind() == TXMLTokenKind::StartTag && reader->Name() == "e") {
+      EXPECT_EQ(reader->Depth(), 1);
+      EXPECT_EQ(reader->Attribute("i"), std::to_string(starts++));
+    }
+    if (reader->Kind() == TXMLTokenKind::EmptyTag) {
+      EXPECT_EQ(reader->Depth(), 2);
+      ++empties;
+    }
+    if (reader->Kind() == TXMLTokenKind::Text) EXPECT_EQ(reader->Text().size(), longText.size());
+  }
+  EXPECT_EQ(starts, 5000);
+  EXPECT_EQ(empties, 5000);
+  EXPECT_FALSE(reader->HadError());
+
+  qxtest::WriteFile(dir.File("latin1.xml"), "<?xml version='1.0' encoding='ISO-8859-1'?><a t='\xE9'>\xFC</a>");
+  EXPECT_EQ(Tokens(*TQXXMLReader::FromFile(dir.File("latin1.xml"))), "<a t=\xC3\xA9>'\xC3\xBC'</a>");
+}
+
+// Attribute values and text decode the predefined entities and character
+// references; an empty pair of tags is a start tag and an end tag.
+TEST(XMLReader, EntitiesAndElementForms) {
+  auto reader = TQXXMLReader::FromMemory("<a v='x &amp; &lt;y&gt; &#65;'><b></b><c/></a>");
+  EXPECT_EQ(Tokens(*reader), "<a v=x & <y> A><b></b><c/></a>");
 }

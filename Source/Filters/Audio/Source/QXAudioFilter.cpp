@@ -1,0 +1,519 @@
+#include "QXAudioFilter.h"
+
+#include <gst/base/gstbasetransform.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+constexpr int64_t kNsPerMs = 1000000;
+constexpr double kNsPerSecond = 1e9;
+// A buffer further than this from where the history ends starts it afresh.
+constexpr double kHistoryGapNs = 100e6;
+
+bool IsAcceptedSubtype(const TGUID& subtype) {
+  // Besides PCM, float and AC-3 over S/PDIF, GStreamer hands compressed AC-3
+  // and DTS for pass-through under their own wave-format tags.
+  return subtype == guids::MEDIASUBTYPE_PCM || subtype == guids::MEDIASUBTYPE_IEEE_FLOAT ||
+         subtype == guids::MEDIASUBTYPE_DOLBY_AC3_SPDIF || subtype == WaveFormatSubtype(WAVE_FORMAT_DOLBY_AC3) ||
+         subtype == WaveFormatSubtype(WAVE_FORMAT_DTS) || subtype.IsNull();
+}
+
+bool IsFloatFormat(const TAMMediaType& type, const TWaveFormatEx& wave) {
+  return type.SubType == guids::MEDIASUBTYPE_IEEE_FLOAT || wave.Tag == WAVE_FORMAT_IEEE_FLOAT ||
+         (wave.Tag == WAVE_FORMAT_EXTENSIBLE && wave.SubFormat == guids::KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
+}
+
+double NsPerByte(const TQXAudioFormat& f) {
+  const int bytes = f.BitsPerSample / 8;
+  if (f.SampleRate <= 0 || f.Channels <= 0 || bytes <= 0) return 0;
+  return kNsPerSecond / f.SampleRate / f.Channels / bytes;
+}
+
+}  // namespace
+
+// --- History ----------------------------------------------------------------
+
+void TAudioHistory::Size(int sampleRate, int channels, int bytesPerSample) {
+  const size_t blockAlign = static_cast<size_t>(channels) * bytesPerSample;
+  const size_t capacity = static_cast<size_t>(sampleRate) * blockAlign * HistorySeconds;
+  if (capacity != FRing.size() || blockAlign != FBlockAlign) {
+    FRing.assign(capacity, 0);
+    FBlockAlign = std::max<size_t>(blockAlign, 1);
+  }
+  FNsPerByte = capacity ? kNsPerSecond / sampleRate / static_cast<double>(blockAlign) : 0;
+  Clear();
+}
+
+void TAudioHistory::Clear() {
+  FStart = 0;
+  FFill = 0;
+  FHasBase = false;
+}
+
+int64_t TAudioHistory::EndTime() const { return static_cast<int64_t>(FBaseTime + FFill * FNsPerByte); }
+
+void TAudioHistory::Store(const uint8_t* data, size_t bytes, int64_t runningStart) {
+  const size_t capacity = FRing.size();
+  if (!capacity || !bytes) return;
+  if (!FHasBase || std::abs(runningStart - (FBaseTime + FFill * FNsPerByte)) > kHistoryGapNs) {
+    Clear();
+    FBaseTime = static_cast<double>(runningStart);
+    FHasBase = true;
+  }
+  if (bytes >= capacity) {
+    const size_t skipped = bytes - capacity;
+    std::memcpy(FRing.data(), data + skipped, capacity);
+    FBaseTime += (FFill + skipped) * FNsPerByte;
+    FStart = 0;
+    FFill = capacity;
+    return;
+  }
+  size_t at = (FStart + FFill) % capacity;
+  const size_t first = std::min(bytes, capacity - at);
+  std::memcpy(FRing.data() + at, data, first);
+  std::memcpy(FRing.data(), data + first, bytes - first);
+  if (FFill + bytes > capacity) {
+    const size_t dropped = FFill + bytes - capacity;
+    FStart = (FStart + dropped) % capacity;
+    FBaseTime += dropped * FNsPerByte;
+    FFill = capacity;
+  } else {
+    FFill += bytes;
+  }
+}
+
+bool TAudioHistory::Copy(int64_t t, std::vector<uint8_t>& out) const {
+  if (!FHasBase || FNsPerByte <= 0 || t < FBaseTime) return false;
+  size_t offset = static_cast<size_t>((t - FBaseTime) / FNsPerByte);
+  offset -= offset % FBlockAlign;
+  if (offset >= FFill) return false;
+  const size_t capacity = FRing.size();
+  const size_t wanted = FBlockAlign * PlayingFrames;
+  const size_t held = std::min(wanted, FFill - offset);
+  out.assign(wanted, 0);
+  const size_t at = (FStart + offset) % capacity;
+  const size_t first = std::min(held, capacity - at);
+  std::memcpy(out.data(), FRing.data() + at, first);
+  std::memcpy(out.data() + first, FRing.data(), held - first);
+  return true;
+}
+
+// --- Filter -----------------------------------------------------------------
+
+TQXAudioFilter::TQXAudioFilter() = default;
+
+HRESULT TQXAudioFilter::SetPCMCallBack(std::shared_ptr<IQXAudioFilterPCMCallBack> callBack) {
+  std::lock_guard lock(FLock);
+  FCallBack = std::move(callBack);
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::GetPlayingPCM(const uint8_t** buffer, int32_t* bytes, const TQXAudioFormat** format) {
+  if (!FBuffering) return E_NOTIMPL;
+  std::lock_guard lock(FLock);
+  *buffer = nullptr;
+  *bytes = 0;
+  FPlayingFormat = FFormat;
+  *format = &FPlayingFormat;
+  int64_t now = 0;
+  if (FFlushing || !FRunning || IsCompressed() || !FRunningTime || !FRunningTime(now)) return S_FALSE;
+  std::lock_guard historyLock(FHistoryLock);
+  if (!FHistory.Allocated() || (FEndOfStream && now >= FEndTime)) return S_FALSE;
+  if (!FHistory.Copy(now, FPlaying)) return S_FALSE;
+  *buffer = FPlaying.data();
+  *bytes = static_cast<int32_t>(FPlaying.size());
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::GetDelay(int32_t* delay) {
+  std::lock_guard lock(FLock);
+  *delay = FDelay;
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::SetDelay(int32_t delay) {
+  std::lock_guard lock(FLock);
+  FDelay = delay;
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::GetStreamSwitching(int32_t* enabled) {
+  std::lock_guard lock(FLock);
+  *enabled = QXBool(FStreamSwitching);
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::SetStreamSwitching(int32_t enabled) {
+  std::lock_guard lock(FLock);
+  FStreamSwitching = enabled != 0;
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::GetFormat(const TQXAudioFormat** format) {
+  std::lock_guard lock(FLock);
+  *format = &FFormat;
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::GetPreAmp(uint16_t* level) {
+  std::lock_guard lock(FLock);
+  *level = FEQ.PreAmpLevel;
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::SetPreAmp(uint32_t level) {
+  std::lock_guard lock(FLock);
+  FEQ.PreAmpLevel = static_cast<uint16_t>(level & 0xFFFF);
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::GetEQBands(int8_t* bands) {
+  std::lock_guard lock(FLock);
+  const TEQBands values = qx::GetEQBands(FEQ);
+  std::copy(values.begin(), values.end(), bands);
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::SetEQBands(const int8_t* bands) {
+  std::lock_guard lock(FLock);
+  TEQBands values;
+  std::copy(bands, bands + values.size(), values.begin());
+  qx::SetEQBands(FEQ, values);
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::GetEQEnabled(int32_t* enabled) {
+  std::lock_guard lock(FLock);
+  *enabled = QXBool(FEQ.Enabled);
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::SetEQEnabled(int32_t enabled) {
+  std::lock_guard lock(FLock);
+  FEQ.Enabled = enabled != 0;
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::GetBuffering(int32_t* enabled) {
+  *enabled = QXBool(FBuffering);
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::SetBuffering(int32_t enabled) {
+  FBuffering = enabled != 0;
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::CheckTransform(const TAMMediaType& type) const {
+  std::lock_guard lock(FLock);
+  if (type.MajorType != guids::MEDIATYPE_Audio) return VFW_E_INVALIDMEDIATYPE;
+  if (!IsAcceptedSubtype(type.SubType)) return VFW_E_INVALIDSUBTYPE;
+  if (type.FormatType != guids::FORMAT_WaveFormatEx) return VFW_E_TYPE_NOT_ACCEPTED;
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::CheckInputType(const TAMMediaType& type) {
+  std::lock_guard lock(FLock);
+  if (const HRESULT result = CheckTransform(type); result != S_OK) return result;
+  const std::optional<TWaveFormatEx> wave = WaveFormatOf(type);
+  if (!wave) return VFW_E_TYPE_NOT_ACCEPTED;
+  const int bits = wave->BitsPerSample;
+  // A stream without channels would divide every time computation by zero.
+  if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || wave->Channels == 0) return VFW_E_TYPE_NOT_ACCEPTED;
+  FFormat.SampleRate = wave->SamplesPerSec ? static_cast<int32_t>(wave->SamplesPerSec) : 44100;
+  FFormat.Channels = wave->Channels;
+  FFormat.BitsPerSample = bits;
+  FFormat.IsAC3 = QXBool(wave->Tag == WAVE_FORMAT_DOLBY_AC3_SPDIF || wave->Tag == WAVE_FORMAT_DOLBY_AC3 ||
+                         type.SubType == guids::MEDIASUBTYPE_DOLBY_AC3_SPDIF);
+  FFormat.IsDTS = QXBool(wave->Tag == WAVE_FORMAT_DTS_MS || wave->Tag == WAVE_FORMAT_DTS);
+  FFormat.IsFloat = QXBool(IsFloatFormat(type, *wave));
+  if (FCallBack && FFormat != FFormatReported) FCallBack->FormatChanged(&FFormat);
+  FFormatReported = FFormat;
+  FInputType = type;
+  FEngine.Prepare(FFormat.Channels);
+  SizeHistory();
+  return S_OK;
+}
+
+void TQXAudioFilter::SizeHistory() {
+  if (!FBuffering) return;
+  std::lock_guard historyLock(FHistoryLock);
+  FHistory.Size(FFormat.SampleRate, FFormat.Channels, FFormat.BitsPerSample / 8);
+  FPlaying.reserve(static_cast<size_t>(FFormat.Channels) * (FFormat.BitsPerSample / 8) * PlayingFrames);
+}
+
+void TQXAudioFilter::CallBackPCM(TAudioSample& sample, IQXAudioFilterPCMCallBack* callBack) {
+  int32_t newLength = sample.Length;
+  callBack->ProcessPCM(sample.Data, sample.Length, &newLength, &FFormat);
+  // The samples are rewritten in place, so the buffer can only get shorter.
+  newLength = std::clamp(newLength, 0, sample.Length);
+  if (newLength == sample.Length) return;
+  sample.Length = newLength;
+  if (sample.HasTimes) sample.Stop = sample.Start + static_cast<int64_t>(newLength * NsPerByte(FFormat));
+}
+
+void TQXAudioFilter::ApplyDelay(TAudioSample& sample, int32_t delay) const {
+  if (!delay || !sample.HasTimes) return;
+  const int64_t shift = int64_t{delay} * kNsPerMs;
+  sample.Start += shift;
+  sample.Stop += shift;
+  if (sample.Start >= 0) return;
+  // The part before time zero would have played before the stream began.
+  const double nsPerByte = NsPerByte(FFormat);
+  const int32_t blockAlign = std::max(1, FFormat.Channels * (FFormat.BitsPerSample / 8));
+  int64_t skip = nsPerByte > 0 ? static_cast<int64_t>(std::ceil(-sample.Start / nsPerByte)) : sample.Length;
+  skip = (skip + blockAlign - 1) / blockAlign * blockAlign;
+  if (skip >= sample.Length || IsCompressed()) {
+    sample.Drop = true;
+    return;
+  }
+  sample.Skip = static_cast<int32_t>(skip);
+  sample.Length -= sample.Skip;
+  sample.Start += static_cast<int64_t>(skip * nsPerByte);
+}
+
+HRESULT TQXAudioFilter::Transform(TAudioSample& sample) {
+  std::shared_ptr<IQXAudioFilterPCMCallBack> callBack;
+  int32_t delay = 0;
+  uint16_t preAmp = PreAmpUnity;
+  bool equalise = false;
+  {
+    std::lock_guard lock(FLock);
+    callBack = FCallBack;
+    delay = FDelay;
+    FFormat.Size = sample.Length;
+    preAmp = FEQ.PreAmpLevel;
+    equalise = FEQ.Enabled && !IsCompressed();
+    if (equalise) FEngine.TakeGains(FEQ.Gains, FEQ.GainsChanged);
+  }
+  if (equalise)
+    ProcessAudio(FEngine, sample.Data, static_cast<size_t>(sample.Length),
+                 {FFormat.BitsPerSample, FFormat.IsFloat != 0, FFormat.Channels}, preAmp);
+  if (!IsCompressed() && callBack) CallBackPCM(sample, callBack.get());
+  ApplyDelay(sample, delay);
+  if (sample.Drop || !FBuffering || IsCompressed()) return S_OK;
+  std::lock_guard historyLock(FHistoryLock);
+  const int64_t runningStart = sample.HasTimes ? sample.Start + sample.RunningOffset : FHistory.EndTime();
+  FHistory.Store(sample.Data + sample.Skip, static_cast<size_t>(sample.Length), runningStart);
+  return S_OK;
+}
+
+void TQXAudioFilter::StartStreaming() {
+  std::lock_guard lock(FLock);
+  if (FFormat.Channels) SizeHistory();
+}
+
+void TQXAudioFilter::BeginFlush() {
+  std::shared_ptr<IQXAudioFilterPCMCallBack> callBack;
+  {
+    std::lock_guard lock(FLock);
+    FFlushing = true;
+    callBack = FCallBack;
+  }
+  {
+    std::lock_guard historyLock(FHistoryLock);
+    FHistory.Clear();
+  }
+  if (callBack) callBack->Flush();
+}
+
+void TQXAudioFilter::EndFlush() {
+  std::lock_guard lock(FLock);
+  // Streaming is halted until the flush ends, so the engine is free here; the
+  // tail of the old position must not sound at the new one.
+  FEngine.ClearOverlap();
+  FFlushing = false;
+  FEndOfStream = false;
+}
+
+void TQXAudioFilter::EndOfStream() {
+  std::lock_guard lock(FLock);
+  std::lock_guard historyLock(FHistoryLock);
+  FEndTime = FHistory.EndTime();
+  FEndOfStream = true;
+}
+
+void TQXAudioFilter::Run() {
+  std::lock_guard lock(FLock);
+  FRunning = true;
+  FEndOfStream = false;
+}
+
+void TQXAudioFilter::Pause() {
+  std::lock_guard lock(FLock);
+  FRunning = false;
+}
+
+void TQXAudioFilter::Stop() {
+  std::lock_guard lock(FLock);
+  FRunning = false;
+  std::lock_guard historyLock(FHistoryLock);
+  FHistory.Clear();
+}
+
+void TQXAudioFilter::SetClock(std::function<bool(int64_t&)> runningTime) {
+  std::lock_guard lock(FLock);
+  FRunningTime = std::move(runningTime);
+}
+
+}  // namespace qx
+
+// --- The GStreamer element ---------------------------------------------------
+
+namespace {
+
+struct GstQXAudioFilter {
+  GstBaseTransform Parent;
+  qx::TQXAudioFilter* Filter;
+};
+
+struct GstQXAudioFilterClass {
+  GstBaseTransformClass ParentClass;
+};
+
+G_DEFINE_TYPE(GstQXAudioFilter, gst_qx_audio_filter, GST_TYPE_BASE_TRANSFORM)
+
+constexpr char kCaps[] =
+    "audio/x-raw, format=(string){ U8, S16LE, S24LE, S32LE, F32LE }, layout=(string)interleaved, "
+    "rate=(int)[ 1, MAX ], channels=(int)[ 1, MAX ]; "
+    "audio/x-ac3, framed=(boolean)true; audio/x-dts, framed=(boolean)true; audio/x-iec958";
+
+qx::TQXAudioFilter* FilterOf(gpointer element) { return reinterpret_cast<GstQXAudioFilter*>(element)->Filter; }
+
+// The running time the output plays now: the clock's time since the pipeline
+// started, less the latency the sinks add.
+bool PlayingRunningTime(GstElement* element, int64_t& now) {
+  GstClock* clock = gst_element_get_clock(element);
+  if (!clock) return false;
+  GstClockTime running = gst_clock_get_time(clock) - gst_element_get_base_time(element);
+  gst_object_unref(clock);
+  GstObject* top = GST_OBJECT(element);
+  while (GstObject* parent = gst_object_get_parent(top)) {
+    if (top != GST_OBJECT(element)) gst_object_unref(top);
+    top = parent;
+  }
+  if (GST_IS_PIPELINE(top)) {
+    const GstClockTime latency = gst_pipeline_get_latency(GST_PIPELINE(top));
+    if (GST_CLOCK_TIME_IS_VALID(latency)) running = running > latency ? running - latency : 0;
+  }
+  if (top != GST_OBJECT(element)) gst_object_unref(top);
+  now = static_cast<int64_t>(running);
+  return true;
+}
+
+gboolean SetCaps(GstBaseTransform* transform, GstCaps* incaps, GstCaps*) {
+  if (gst_caps_get_size(incaps) < 1) return FALSE;
+  const qx::TAMMediaType type = qx::MediaTypeFromStructure(gst_caps_get_structure(incaps, 0));
+  return FilterOf(transform)->CheckInputType(type) == qx::S_OK;
+}
+
+gboolean Start(GstBaseTransform* transform) {
+  FilterOf(transform)->StartStreaming();
+  return TRUE;
+}
+
+GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
+  GstMapInfo map;
+  if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) return GST_FLOW_ERROR;
+  qx::TAudioSample sample;
+  sample.Data = map.data;
+  sample.Length = static_cast<int32_t>(std::min<gsize>(map.size, G_MAXINT32));
+  const GstClockTime pts = GST_BUFFER_PTS(buffer);
+  sample.HasTimes = GST_CLOCK_TIME_IS_VALID(pts);
+  if (sample.HasTimes) {
+    sample.Start = static_cast<int64_t>(pts);
+    sample.Stop = sample.Start + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+    const guint64 running = gst_segment_to_running_time(&transform->segment, GST_FORMAT_TIME, pts);
+    sample.RunningOffset = GST_CLOCK_TIME_IS_VALID(running) ? static_cast<int64_t>(running) - sample.Start : 0;
+  }
+  const int32_t length = sample.Length;
+  const qx::HRESULT result = FilterOf(transform)->Transform(sample);
+  gst_buffer_unmap(buffer, &map);
+  if (result != qx::S_OK) return GST_FLOW_ERROR;
+  if (sample.Drop) return GST_BASE_TRANSFORM_FLOW_DROPPED;
+  if (sample.Skip || sample.Length != length) gst_buffer_resize(buffer, sample.Skip, sample.Length);
+  if (sample.HasTimes) {
+    GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(sample.Start);
+    if (GST_BUFFER_DURATION_IS_VALID(buffer) || sample.Length != length)
+      GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(std::max<int64_t>(sample.Stop - sample.Start, 0));
+  }
+  return GST_FLOW_OK;
+}
+
+gboolean SinkEvent(GstBaseTransform* transform, GstEvent* event) {
+  switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_FLUSH_START: FilterOf(transform)->BeginFlush(); break;
+    case GST_EVENT_FLUSH_STOP: FilterOf(transform)->EndFlush(); break;
+    case GST_EVENT_EOS: FilterOf(transform)->EndOfStream(); break;
+    default: break;
+  }
+  return GST_BASE_TRANSFORM_CLASS(gst_qx_audio_filter_parent_class)->sink_event(transform, event);
+}
+
+GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition) {
+  qx::TQXAudioFilter* filter = FilterOf(element);
+  if (transition == GST_STATE_CHANGE_PAUSED_TO_PLAYING) filter->Run();
+  if (transition == GST_STATE_CHANGE_PLAYING_TO_PAUSED) filter->Pause();
+  if (transition == GST_STATE_CHANGE_PAUSED_TO_READY) filter->Stop();
+  return GST_ELEMENT_CLASS(gst_qx_audio_filter_parent_class)->change_state(element, transition);
+}
+
+void Finalize(GObject* object) {
+  delete FilterOf(object);
+  G_OBJECT_CLASS(gst_qx_audio_filter_parent_class)->finalize(object);
+}
+
+void gst_qx_audio_filter_class_init(GstQXAudioFilterClass* klass) {
+  G_OBJECT_CLASS(klass)->finalize = Finalize;
+  GstElementClass* element = GST_ELEMENT_CLASS(klass);
+  element->change_state = ChangeState;
+  gst_element_class_set_static_metadata(element, qx::QXAudioFilterDisplayName, "Filter/Effect/Audio",
+                                        "Equaliser, pre-amplifier, time shift and sample history of Quavix3",
+                                        "Morvane");
+  GstCaps* caps = gst_caps_from_string(kCaps);
+  gst_element_class_add_pad_template(element, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
+  gst_element_class_add_pad_template(element, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
+  gst_caps_unref(caps);
+  GstBaseTransformClass* transform = GST_BASE_TRANSFORM_CLASS(klass);
+  transform->set_caps = SetCaps;
+  transform->start = Start;
+  transform->transform_ip = TransformInPlace;
+  transform->sink_event = SinkEvent;
+}
+
+void gst_qx_audio_filter_init(GstQXAudioFilter* self) {
+  self->Filter = new qx::TQXAudioFilter();
+  GstElement* element = GST_ELEMENT(self);
+  self->Filter->SetClock([element](int64_t& now) { return PlayingRunningTime(element, now); });
+  gst_base_transform_set_in_place(GST_BASE_TRANSFORM(self), TRUE);
+  gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(self), FALSE);
+}
+
+}  // namespace
+
+namespace qx {
+
+void RegisterQXAudioFilter() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gst_init(nullptr, nullptr);
+    gst_element_register(nullptr, "qxaudiofilter", GST_RANK_NONE, gst_qx_audio_filter_get_type());
+  });
+}
+
+GstElement* CreateQXAudioFilter(const char* name) {
+  RegisterQXAudioFilter();
+  return gst_element_factory_make("qxaudiofilter", name);
+}
+
+TQXAudioFilter* QXAudioFilterOf(GstElement* element) {
+  if (!element || !G_TYPE_CHECK_INSTANCE_TYPE(element, gst_qx_audio_filter_get_type())) return nullptr;
+  return FilterOf(element);
+}
+
+}  // namespace qx

@@ -1,0 +1,57 @@
+#pragma once
+// Path and file probes shared by the playlist model, its file readers and the
+// title jobs. Probes never throw and never block on dialogs: a path that cannot
+// be probed counts as missing.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx {
+
+// An existing file that is not a folder (symbolic links followed).
+bool FileExistsNoDialog(const std::string& Path);
+// The size in bytes; -1 when nothing is there or it is a folder.
+int64_t FileSizeOf(const std::string& Path);
+// The last modification as local days since 1899-12-30 (the fraction is the
+// time of day); 0 when the file is missing.
+double FileDateOf(const std::string& Path);
+// "scheme://..." with a scheme of at least two letters (so "C://" is not one).
+bool IsURL(std::string_view Path);
+// An existing folder.
+bool IsFolderPath(const std::string& Path);
+// The URL itself, else the file name without its extension.
+std::string DefaultEntryTitle(std::string_view Path);
+
+// The last path component ("/" and "\" both end a folder name).
+std::string_view ExtractName(std::string_view Path);
+// The last component without its extension.
+std::string_view ExtractNameOnly(std::string_view Path);
+// The folder part with its trailing delimiter ("" when there is none).
+std::string_view ExtractFolder(std::string_view Path);
+// Path with the extension of its last component replaced by Ext (appended when
+// it has none).
+std::string ChangeFileExt(std::string_view Path, std::string_view Ext);
+
+// A path read from a playlist file in Folder: URLs, absolute paths ("/..."),
+// Windows drive and network paths are kept as they are; anything else is
+// relative to Folder (a folder path, or the URL of a downloaded list), with
+// "\" taken as a folder delimiter, and normalised.
+std::string ResolvePlaylistPath(std::string_view Path, const std::string& Folder);
+
+// ASCII case-insensitive comparison, bytewise otherwise; a prefix sorts first.
+int CompareTextNoCase(std::string_view A, std::string_view B);
+bool StartsWithNoCase(std::string_view Text, std::string_view Prefix);
+bool EqualsNoCase(std::string_view A, std::string_view B);
+// Replaces every occurrence of Name (ASCII case ignored) by Value.
+std::string ReplaceNoCase(std::string_view Text, std::string_view Name, std::string_view Value);
+std::string_view TrimView(std::string_view Text);  // blanks and control characters
+// The line of Text at Pos without its line end (LF or CR LF); Pos moves to the
+// next line. False at the end of Text.
+bool NextLine(std::string_view Text, size_t& Pos, std::string_view& Line);
+std::vector<std::string_view> SplitLines(std::string_view Text);
+// The whole of an existing file of at most MaxSize bytes; false otherwise.
+bool ReadFileBytes(const std::string& Path, size_t MaxSize, std::string& Bytes);
+
+}  // namespace qx

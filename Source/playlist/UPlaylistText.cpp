@@ -1,0 +1,104 @@
+// The line-based playlist readers: M3U (extended and plain), MLS and LAP.
+
+#include <charconv>
+#include <optional>
+
+#include "QXPlaylistUtils.h"
+#include "UPlaylistReaders.h"
+
+namespace qx {
+
+namespace {
+
+struct TExtInf {
+  uint32_t Length = 0;
+  std::string Caption;
+};
+
+// "#EXTINF:" duration [attributes] "," title. The duration may carry a
+// fraction; -1 (a stream) and anything unreadable give no length. The title
+// follows the first comma outside quoted attribute values.
+TExtInf ParseExtInf(std::string_view line) {
+  std::string_view rest = line.substr(8);
+  TExtInf info;
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
+  if (error == std::errc()) info.Length = SecondsToMs(seconds);
+  bool quoted = false;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '"') quoted = !quoted;
+    if (rest[i] == ',' && !quoted) {
+      info.Caption = TrimView(rest.substr(i + 1));
+      break;
+    }
+  }
+  return info;
+}
+
+void RequestAllMetadata(TQXPlaylist& list, bool readTitle) {
+  if (list.MetadataMethod() == 0) list.RequestMetadata(-1, readTitle, true);
+}
+
+}  // namespace
+
+// Path lines with or without a preceding "#EXTINF:" line; other lines starting
+// with '#' are directives and comments. Paths read without "#EXTINF:" get
+// their titles and lengths from the title jobs.
+int ReadM3U(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
+  TLoadBatch batch(list, source);
+  batch.Start(clear);
+  std::optional<TExtInf> info;
+  bool plainPaths = false;
+  for (std::string_view line : SplitLines(source.Text)) {
+    line = TrimView(line);
+    if (line.empty()) continue;
+    if (StartsWithNoCase(line, "#extinf:")) {
+      info = ParseExtInf(line);
+    } else if (line.front() != '#') {
+      plainPaths = plainPaths || !info;
+      batch.Add(line, info ? info->Caption : "", info ? info->Length : 0);
+      info.reset();
+    }
+  }
+  if (plainPaths) RequestAllMetadata(list, true);
+  return batch.First();
+}
+
+int ReadMLS(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
+  TLoadBatch batch(list, source);
+  batch.Start(clear);
+  for (std::string_view line : SplitLines(source.Text)) {
+    line = TrimView(line);
+    if (IsQuotedDrivePathLine(line)) batch.Add(line.substr(1, line.size() - 2), "", 0);
+  }
+  RequestAllMetadata(list, true);
+  return batch.First();
+}
+
+// Path lines, each optionally followed by a ">N" title line. A path line
+// right after a path is an entry of its own, so bare path lists lose nothing.
+int ReadLAP(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
+  TLoadBatch batch(list, source);
+  batch.Start(clear);
+  const std::vector<std::string_view> lines = SplitLines(source.Text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = TrimView(lines[i]);
+    if (!IsDrivePathLine(line)) continue;
+    const int entry = batch.Add(line, "", 0);
+    if (i + 1 == lines.size()) break;
+    const std::string_view next = TrimView(lines[i + 1]);
+    if (IsDrivePathLine(next)) continue;
+    ++i;
+    if (StartsWithNoCase(next, ">n")) list.Items()[entry].Caption = next.substr(std::min<size_t>(3, next.size()));
+  }
+  RequestAllMetadata(list, false);
+  return batch.First();
+}
+
+bool IsDrivePathLine(std::string_view line) { return line.size() >= 3 && line[1] == ':' && line[2] == '\\'; }
+
+bool IsQuotedDrivePathLine(std::string_view line) {
+  return line.size() >= 4 && line[0] == '"' && line[2] == ':' && line[3] == '\\';
+}
+
+}  // namespace qx

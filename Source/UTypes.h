@@ -1,11 +1,23 @@
 #pragma once
-// The process-wide settings records and the current-media record, shared by the
-// shell, the playlist and the playback engine.
+// The shared records: settings, the current media, rectangles. Used by the
+// shell, the playlist, the playback engine and the skin.
 
 #include <cstdint>
 #include <string>
 
 namespace qx {
+
+// A rectangle in pixels: left, top, right, bottom; right and bottom exclusive.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  bool operator==(const TRect&) const = default;
+};
 
 // Bits of TPlayOptions::ShowIn.
 inline constexpr uint8_t ShowInTaskBar = 1 << 0;

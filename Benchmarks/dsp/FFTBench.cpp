@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -51,14 +52,22 @@ void FftwTransform(benchmark::State& state, int sign) {
   fftwf_free(data);
 }
 
+// 512, 2048 and 8192 points. With --benchmark_repetitions the fastest run is
+// reported too: on a shared machine it is the figure least disturbed by others.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(9)->Arg(11)->Arg(13)->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
+}
+
 int RegisterAll() {
   for (const qx::TFFTKernelSet* kernels : qx::SupportedFFTKernels()) {
     const std::string name = kernels->Name;
-    benchmark::RegisterBenchmark(("FFT/forward/" + name).c_str(), OurTransform, kernels, false)->Arg(9)->Arg(11)->Arg(13);
-    benchmark::RegisterBenchmark(("FFT/inverse/" + name).c_str(), OurTransform, kernels, true)->Arg(9)->Arg(11)->Arg(13);
+    Sizes(benchmark::RegisterBenchmark(("FFT/forward/" + name).c_str(), OurTransform, kernels, false));
+    Sizes(benchmark::RegisterBenchmark(("FFT/inverse/" + name).c_str(), OurTransform, kernels, true));
   }
-  benchmark::RegisterBenchmark("FFT/forward/fftw", FftwTransform, FFTW_FORWARD)->Arg(9)->Arg(11)->Arg(13);
-  benchmark::RegisterBenchmark("FFT/inverse/fftw", FftwTransform, FFTW_BACKWARD)->Arg(9)->Arg(11)->Arg(13);
+  Sizes(benchmark::RegisterBenchmark("FFT/forward/fftw", FftwTransform, FFTW_FORWARD));
+  Sizes(benchmark::RegisterBenchmark("FFT/inverse/fftw", FftwTransform, FFTW_BACKWARD));
   return 0;
 }
 

@@ -11,6 +11,8 @@
 #include "QXGuid.h"
 #include "QXResult.h"
 
+#include "UTypes.h"
+
 namespace qx {
 
 inline constexpr TGUID CLSID_QXVideoFilter{0x4D3FB70A, 0xA5DF, 0x43ED, {0x95, 0x24, 0x58, 0xA2, 0x0D, 0x40, 0x82, 0x6C}};
@@ -57,16 +59,6 @@ class IQXVideoFilterInterface {
   virtual HRESULT GetNoise(uint8_t* Value) = 0;
   virtual HRESULT SetNoise(uint8_t Value) = 0;
   virtual HRESULT GetConnected(bool* Value) = 0;
-};
-
-struct TRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool operator==(const TRect&) const = default;
 };
 
 // Aspect modes.

@@ -220,16 +220,16 @@ void TQXBitmap32::ApplyColorShift(int Red, int Green, int Blue, TQXBitmap32* Tar
 }
 
 void TQXBitmap32::DrawTo(TQXBitmap32& Dst, int DstX, int DstY) const {
-  DrawTo(Dst, DstX, DstY, TRect32{0, 0, FWidth, FHeight}, FOpacity);
+  DrawTo(Dst, DstX, DstY, TRect{0, 0, FWidth, FHeight}, FOpacity);
 }
 
-void TQXBitmap32::DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& SrcRect) const {
+void TQXBitmap32::DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect& SrcRect) const {
   DrawTo(Dst, DstX, DstY, SrcRect, FOpacity);
 }
 
-void TQXBitmap32::DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& SrcRect, uint32_t Alpha) const {
+void TQXBitmap32::DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect& SrcRect, uint32_t Alpha) const {
   if (Empty() || Dst.Empty() || Alpha == 0) return;
-  TRect32 Src;
+  TRect Src;
   int X, Y;
   if (!ClipDraw(FWidth, FHeight, Dst.FWidth, Dst.FHeight, DstX, DstY, SrcRect, Src, X, Y)) return;
   for (int Row = 0; Row < Src.Height(); ++Row) {
@@ -241,9 +241,9 @@ void TQXBitmap32::DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& Sr
   Dst.Changed();
 }
 
-void TQXBitmap32::CopyTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& SrcRect) const {
+void TQXBitmap32::CopyTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect& SrcRect) const {
   if (Empty() || Dst.Empty()) return;
-  TRect32 Src;
+  TRect Src;
   int X, Y;
   if (!ClipDraw(FWidth, FHeight, Dst.FWidth, Dst.FHeight, DstX, DstY, SrcRect, Src, X, Y)) return;
   for (int Row = 0; Row < Src.Height(); ++Row)
@@ -251,14 +251,14 @@ void TQXBitmap32::CopyTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& Sr
   Dst.Changed();
 }
 
-void TQXBitmap32::StretchDrawTo(TQXBitmap32& Dst, const TRect32& DstRect, uint32_t Alpha) const {
+void TQXBitmap32::StretchDrawTo(TQXBitmap32& Dst, const TRect& DstRect, uint32_t Alpha) const {
   if (Empty() || Dst.Empty() || Alpha == 0) return;
   const int64_t Dw = int64_t(DstRect.Right) - DstRect.Left, Dh = int64_t(DstRect.Bottom) - DstRect.Top;
   if (Dw == FWidth && Dh == FHeight) {
-    DrawTo(Dst, DstRect.Left, DstRect.Top, TRect32{0, 0, FWidth, FHeight}, Alpha);
+    DrawTo(Dst, DstRect.Left, DstRect.Top, TRect{0, 0, FWidth, FHeight}, Alpha);
     return;
   }
-  const TRect32 Clip{std::max(DstRect.Left, 0), std::max(DstRect.Top, 0), std::min(DstRect.Right, Dst.FWidth),
+  const TRect Clip{std::max(DstRect.Left, 0), std::max(DstRect.Top, 0), std::min(DstRect.Right, Dst.FWidth),
                      std::min(DstRect.Bottom, Dst.FHeight)};
   if (Clip.Empty()) return;
   // The factors are held in single precision and the products taken wider,

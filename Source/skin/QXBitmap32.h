@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "UTypes.h"
+
 namespace qx {
 
 using TColor32 = uint32_t;
@@ -33,18 +35,6 @@ constexpr uint8_t BlueComponent(TColor32 C) { return C & 0xFF; }
 constexpr TColor32 SetAlphaOf(TColor32 C, int A) {
   return (C & 0x00FFFFFF) | (TColor32(A < 0 ? 0 : A > 255 ? 255 : A) << 24);
 }
-
-// left, top, right, bottom; right and bottom exclusive.
-struct TRect32 {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool Empty() const { return Right <= Left || Bottom <= Top; }
-  bool operator==(const TRect32&) const = default;
-};
 
 // An update count and a change event. Changed() fires OnChange only while no
 // update is open, so a batch of changes can be announced once.
@@ -155,12 +145,12 @@ class TQXBitmap32 : public TQXCustomMap {
   // Blends onto Dst with this surface's Opacity (or Alpha) as master alpha.
   // SrcRect is in this surface's coordinates; everything clips.
   void DrawTo(TQXBitmap32& Dst, int DstX, int DstY) const;
-  void DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& SrcRect) const;
-  void DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& SrcRect, uint32_t Alpha) const;
+  void DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect& SrcRect) const;
+  void DrawTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect& SrcRect, uint32_t Alpha) const;
   // Nearest-neighbour scaling into DstRect of Dst.
-  void StretchDrawTo(TQXBitmap32& Dst, const TRect32& DstRect, uint32_t Alpha) const;
+  void StretchDrawTo(TQXBitmap32& Dst, const TRect& DstRect, uint32_t Alpha) const;
   // Copies SrcRect's pixels unchanged (no blending), clipped.
-  void CopyTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect32& SrcRect) const;
+  void CopyTo(TQXBitmap32& Dst, int DstX, int DstY, const TRect& SrcRect) const;
 
  private:
   void ReplacePixels(int Width, int Height, std::vector<TColor32>&& Pixels);

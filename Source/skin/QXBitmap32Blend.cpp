@@ -88,9 +88,9 @@ void BlendLineEx(const TColor32* Src, TColor32* Dst, size_t Count, uint32_t Mast
 }
 
 bool ClipDraw(int SrcWidth, int SrcHeight, int DstWidth, int DstHeight, int DstX, int DstY,
-              const TRect32& SrcRect, TRect32& Src, int& OutX, int& OutY) {
-  const TRect32 Clip{std::max(DstX, 0), std::max(DstY, 0), DstWidth, DstHeight};
-  TRect32 R{std::max(SrcRect.Left, 0), std::max(SrcRect.Top, 0), std::min(SrcRect.Right, SrcWidth),
+              const TRect& SrcRect, TRect& Src, int& OutX, int& OutY) {
+  const TRect Clip{std::max(DstX, 0), std::max(DstY, 0), DstWidth, DstHeight};
+  TRect R{std::max(SrcRect.Left, 0), std::max(SrcRect.Top, 0), std::min(SrcRect.Right, SrcWidth),
             std::min(SrcRect.Bottom, SrcHeight)};
   // 64-bit offsets: skin values may be anywhere in the 32-bit range.
   const int64_t Dx = int64_t(DstX) - SrcRect.Left;
@@ -100,7 +100,7 @@ bool ClipDraw(int SrcWidth, int SrcHeight, int DstWidth, int DstHeight, int DstX
   const int64_t Rt = std::min<int64_t>(R.Right + Dx, Clip.Right);
   const int64_t B = std::min<int64_t>(R.Bottom + Dy, Clip.Bottom);
   if (Rt <= L || B <= T) return false;
-  Src = TRect32{int(L - Dx), int(T - Dy), int(Rt - Dx), int(B - Dy)};
+  Src = TRect{int(L - Dx), int(T - Dy), int(Rt - Dx), int(B - Dy)};
   OutX = int(L);
   OutY = int(T);
   return true;

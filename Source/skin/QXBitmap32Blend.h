@@ -31,6 +31,6 @@ size_t BlendVectorAvx2(const TColor32* Src, TColor32* Dst, size_t Count, uint32_
 // clipped to the destination and moved back. Returns false when nothing is
 // left; otherwise Src is the source part and (OutX, OutY) its destination.
 bool ClipDraw(int SrcWidth, int SrcHeight, int DstWidth, int DstHeight, int DstX, int DstY,
-              const TRect32& SrcRect, TRect32& Src, int& OutX, int& OutY);
+              const TRect& SrcRect, TRect& Src, int& OutX, int& OutY);
 
 }  // namespace qx

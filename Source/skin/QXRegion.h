@@ -8,7 +8,7 @@
 
 namespace qx {
 
-using TRegion = std::vector<TRect32>;
+using TRegion = std::vector<TRect>;
 
 // The maximal runs of fully opaque pixels, row by row, one rectangle
 // (x0, y, x1, y + 1) per run.
@@ -16,7 +16,7 @@ TRegion RegionFromAlpha(const TQXBitmap32& Surface);
 // The runs of pixels that are not fully opaque inside Piece of Sheet, relative
 // to the piece's top-left corner. Parts of the piece outside the sheet count
 // as transparent.
-TRegion CornerShape(const TQXBitmap32& Sheet, const TRect32& Piece);
+TRegion CornerShape(const TQXBitmap32& Sheet, const TRect& Piece);
 
 // Point membership and exclusive-or combination, for building and checking
 // shapes made of several parts.

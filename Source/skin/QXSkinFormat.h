@@ -18,7 +18,7 @@ namespace qx {
 // A piece of an image: four signed 16-bit values.
 struct TSpriteRect {
   int16_t X = 0, Y = 0, W = 0, H = 0;
-  TRect32 Bounds() const { return TRect32{X, Y, X + W, Y + H}; }
+  TRect Bounds() const { return TRect{X, Y, X + W, Y + H}; }
   bool operator==(const TSpriteRect&) const = default;
 };
 

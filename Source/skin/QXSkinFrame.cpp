@@ -45,7 +45,7 @@ void PaintFrame(TQXBitmap32& Surface, const TQXBitmap32& Sheet, const TSkinFrame
 }
 
 TRegion FrameShape(const TQXBitmap32& Sheet, const TSkinFramePieces& F, int W, int H) {
-  TRegion Shape{TRect32{0, 0, W, H}};
+  TRegion Shape{TRect{0, 0, W, H}};
   Shape = RegionXor(Shape, CornerShape(Sheet, F.TL.Bounds()), 0, 0);
   Shape = RegionXor(Shape, CornerShape(Sheet, F.TR.Bounds()), W - F.TR.W, 0);
   Shape = RegionXor(Shape, CornerShape(Sheet, F.BL.Bounds()), 0, H - F.BL.H);

@@ -16,7 +16,7 @@ constexpr int64_t Far = int64_t(1) << 30;
 constexpr int MaxSide = 4096;  // largest sizable window drawn
 int Clamp(int64_t V) { return int(std::clamp(V, -Far, Far)); }
 int RoundEven(double V) { return int(std::clamp(std::nearbyint(V), double(-Far), double(Far))); }
-TRect32 Rect(int64_t L, int64_t T, int64_t R, int64_t B) { return TRect32{Clamp(L), Clamp(T), Clamp(R), Clamp(B)}; }
+TRect Rect(int64_t L, int64_t T, int64_t R, int64_t B) { return TRect{Clamp(L), Clamp(T), Clamp(R), Clamp(B)}; }
 
 // Loads each image once, shifted for its colour group.
 class TImages {
@@ -62,7 +62,7 @@ int RestingThumb(const TSkinControl& C, int Size, int ThumbSize) {
 void DrawSlider(const TSkinControl& C, const TQXBitmap32& Img, TQXBitmap32& Out, const TPlacement& P) {
   const int64_t W = P.W, H = P.H;
   const int64_t Pos = RestingThumb(C, C.Horizontal ? P.W : P.H, C.Horizontal ? C.ButtonW : C.ButtonH);
-  const TRect32 Thumb = Rect(C.NormalX, C.NormalY, int64_t(C.NormalX) + C.ButtonW, int64_t(C.NormalY) + C.ButtonH);
+  const TRect Thumb = Rect(C.NormalX, C.NormalY, int64_t(C.NormalX) + C.ButtonW, int64_t(C.NormalY) + C.ButtonH);
   if (C.Style == TSliderStyle::Rotator) {
     Img.DrawTo(Out, P.X, P.Y, Rect(0, Pos, W, Pos + H));
     return;
@@ -89,14 +89,14 @@ void DrawTiledSlider(const TSkinControl& C, const TQXBitmap32& Img, TQXBitmap32&
   const int B = C.BorderSize, Step = A.W - 2 * B;
   const int Width = std::min(P.W, Out.Width() - P.X);  // tiles beyond the picture are never seen
   if (C.Horizontal && Step > 0) {
-    if (B > 0) Img.DrawTo(Out, P.X, P.Y, TRect32{A.X, A.Y, A.X + B, A.Y + A.H});
+    if (B > 0) Img.DrawTo(Out, P.X, P.Y, TRect{A.X, A.Y, A.X + B, A.Y + A.H});
     // Tiles left of the picture are skipped whole.
     const int Hidden = P.X < 0 ? int((-int64_t(P.X) - B) / Step) : 0;
     for (int X = B + std::max(Hidden - 1, 0) * Step; X < Width; X += Step) {
       const int Visible = std::min(Step, P.W - B - X);
-      if (Visible > 0) Img.DrawTo(Out, P.X + X, P.Y, TRect32{A.X + B, A.Y, A.X + B + Visible, A.Y + A.H});
+      if (Visible > 0) Img.DrawTo(Out, P.X + X, P.Y, TRect{A.X + B, A.Y, A.X + B + Visible, A.Y + A.H});
     }
-    if (B > 0) Img.DrawTo(Out, Clamp(int64_t(P.X) + P.W - B), P.Y, TRect32{A.X + A.W - B, A.Y, A.X + A.W, A.Y + A.H});
+    if (B > 0) Img.DrawTo(Out, Clamp(int64_t(P.X) + P.W - B), P.Y, TRect{A.X + A.W - B, A.Y, A.X + A.W, A.Y + A.H});
   }
   Img.DrawTo(Out, P.X, P.Y, Rect(C.NormalX, C.NormalY, int64_t(C.NormalX) + C.ButtonW, int64_t(C.NormalY) + C.ButtonH));
 }
@@ -105,7 +105,7 @@ void DrawTiledSlider(const TSkinControl& C, const TQXBitmap32& Img, TQXBitmap32&
 void DrawEqualizerDisplay(const TSkinControl& C, TImages& Images, TQXBitmap32& Out, const TPlacement& P) {
   // Only the part inside the picture is drawn: a surface of that part,
   // with the curve moved by the part's offset.
-  const TRect32 Part{std::max(P.X, 0), std::max(P.Y, 0), std::min(Clamp(int64_t(P.X) + P.W), Out.Width()),
+  const TRect Part{std::max(P.X, 0), std::max(P.Y, 0), std::min(Clamp(int64_t(P.X) + P.W), Out.Width()),
                      std::min(Clamp(int64_t(P.Y) + P.H), Out.Height())};
   if (Part.Empty()) return;
   TQXBitmap32 Curve(Part.Width(), Part.Height());
@@ -116,7 +116,7 @@ void DrawEqualizerDisplay(const TSkinControl& C, TImages& Images, TQXBitmap32& O
   Curve.LineTo(Clamp(int64_t(Dx) + P.W), Y, Images.Colour(C.LineColor, C.Group));
   Curve.MoveTo(Dx, Y);
   for (int K = 1; K <= 9; ++K) Curve.LineTo(Clamp(Dx + int64_t(K) * (P.W / 9)), Y, Images.Colour(C.BandsColor, C.Group));
-  Curve.CopyTo(Out, Part.Left, Part.Top, TRect32{0, 0, Part.Width(), Part.Height()});
+  Curve.CopyTo(Out, Part.Left, Part.Top, TRect{0, 0, Part.Width(), Part.Height()});
 }
 
 void DrawControl(const TSkinControl& C, const TPlacement& P, TImages& Images, TQXBitmap32& Out, std::string& Error) {
@@ -139,7 +139,7 @@ void DrawControl(const TSkinControl& C, const TPlacement& P, TImages& Images, TQ
     case K::PlaybackState:
     case K::VolumeState:
     case K::AudioModeState:
-      Img->DrawTo(Out, P.X, P.Y, TRect32{0, 0, Img->Width(), Img->Height() / C.Pictures});
+      Img->DrawTo(Out, P.X, P.Y, TRect{0, 0, Img->Width(), Img->Height() / C.Pictures});
       break;
     case K::EqualizerDisplay: DrawEqualizerDisplay(C, Images, Out, P); break;
     default: break;  // text, times and the visual paint only while playing
@@ -154,7 +154,7 @@ bool PaintWindow(const TSkinWindow& Window, TImages& Images, int W, int H, TPrev
     const TQXBitmap32 Empty;
     const TQXBitmap32& Sheet = Image ? *Image : Empty;
     PaintFrame(Preview.Picture, Sheet, Window.Frame, W, H);
-    Preview.Shape = Image ? FrameShape(Sheet, Window.Frame, W, H) : TRegion{TRect32{0, 0, W, H}};
+    Preview.Shape = Image ? FrameShape(Sheet, Window.Frame, W, H) : TRegion{TRect{0, 0, W, H}};
   } else if (Image) {
     Preview.Picture = *Image;
     Preview.Shape = RegionFromAlpha(*Image);
@@ -180,7 +180,7 @@ void PaintViewAreas(const TSkinWindow& Window, TImages& Images, int W, int H, TP
 
 void CutToShape(TPreview& Preview) {
   TQXBitmap32 Shaped(Preview.Picture.Width(), Preview.Picture.Height());
-  for (const TRect32& R : Preview.Shape) Preview.Picture.CopyTo(Shaped, R.Left, R.Top, R);
+  for (const TRect& R : Preview.Shape) Preview.Picture.CopyTo(Shaped, R.Left, R.Top, R);
   Preview.Picture = Shaped;
 }
 

@@ -103,13 +103,27 @@ const TPassTwiddles* PassTwiddles() { return Tables().Pass.data(); }
 
 }  // namespace fft
 
+namespace {
+
+// Every processor with AVX2 that we know of has FMA too, but the two are
+// reported apart, so the AVX2 kernels (which use both) check both.
+bool HasFMA() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("fma");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
 const TFFTKernelSet& PortableFFTKernels() { return fft::kPortable; }
 
 std::vector<const TFFTKernelSet*> SupportedFFTKernels() {
   std::vector<const TFFTKernelSet*> sets{&fft::kPortable};
   const TCPUCaps& caps = CPUCaps();
   if (caps.SSE2 && fft::SSE2Kernels()) sets.push_back(fft::SSE2Kernels());
-  if (caps.AVX2 && fft::AVX2Kernels()) sets.push_back(fft::AVX2Kernels());
+  if (caps.AVX2 && HasFMA() && fft::AVX2Kernels()) sets.push_back(fft::AVX2Kernels());
   return sets;
 }
 

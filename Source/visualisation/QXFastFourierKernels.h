@@ -99,12 +99,112 @@ inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles
   return log2n == 1 ? Butterfly2(x) : Inverse4(x);
 }
 
+// The butterflies and passes on vectors of TOps::Width complex values,
+// interleaved (re, im), shared by the SIMD kernel sets. TOps supplies the
+// vector type TVector (with +, - and * element by element), Width, Load,
+// Store, Splat, TimesI, and Mul and MulConj by twiddles given as (cos, cos)
+// and (-sin, sin) pairs. Passes shorter than one vector use the scalar
+// butterfly.
+template <class TOps>
+struct TVectorPass {
+  using V = typename TOps::TVector;
+
+  static void ForwardStep(V& a, V& b, V& c, V& d, V wc, V ws) {
+    const V t1 = a - c, it2 = TOps::TimesI(b - d);
+    a = a + c;
+    b = b + d;
+    c = TOps::Mul(t1 + it2, wc, ws);
+    d = TOps::MulConj(t1 - it2, wc, ws);
+  }
+
+  static void InverseStep(V& a, V& b, V& c, V& d, V wc, V ws) {
+    const V u = TOps::MulConj(c, wc, ws), z = TOps::Mul(d, wc, ws);
+    const V s = u + z, id = TOps::TimesI(u - z);
+    c = a - s;
+    a = a + s;
+    d = b + id;
+    b = b - id;
+  }
+
+  template <void (*Step)(V&, V&, V&, V&, V, V)>
+  static size_t VectorPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+    float* f = reinterpret_cast<float*>(x);
+    size_t k = 0;
+    for (; k + TOps::Width <= q; k += TOps::Width) {
+      float* p = f + 2 * k;
+      V a = TOps::Load(p), b = TOps::Load(p + 2 * q), c = TOps::Load(p + 4 * q), d = TOps::Load(p + 6 * q);
+      Step(a, b, c, d, TOps::Load(t.Cos2 + 2 * k), TOps::Load(t.Sin2 + 2 * k));
+      TOps::Store(p, a), TOps::Store(p + 2 * q, b), TOps::Store(p + 4 * q, c), TOps::Store(p + 6 * q, d);
+    }
+    return k;
+  }
+
+  static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+    ScalarForwardPass(x, VectorPass<ForwardStep>(x, q, t), q, t);
+  }
+
+  static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+    ScalarInversePass(x, VectorPass<InverseStep>(x, q, t), q, t);
+  }
+
+  static void Scale(TComplex32* data, size_t count, float factor) {
+    float* f = reinterpret_cast<float*>(data);
+    const size_t floats = 2 * count, step = 2 * TOps::Width;
+    const V scale = TOps::Splat(factor);
+    size_t i = 0;
+    for (; i + step <= floats; i += step) TOps::Store(f + i, TOps::Load(f + i) * scale);
+    for (; i < floats; ++i) f[i] *= factor;
+  }
+};
+
 // TPass supplies ForwardPass(x, q, twiddles) and InversePass(x, q, twiddles)
-// over the whole array of length 4q, and ForwardLeaf and InverseLeaf for the
-// lengths up to 2^LeafLog2 (at least 4).
+// over the whole array of length 4q, and ForwardLeaf(x, log2n, tables) and
+// InverseLeaf for the lengths up to 2^LeafLog2 (at least 4).
+//
+// Lengths up to 2^FixedLog2 are expanded at compile time into one function
+// each: no calls and no branches on the length inside them, which the many
+// small sub-transforms of a split radix would otherwise pay for.
+constexpr unsigned FixedLog2 = 8;
+
+template <class TPass, unsigned Log2>
+inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
+  if constexpr (Log2 <= TPass::LeafLog2) {
+    TPass::ForwardLeaf(x, Log2, tables);
+  } else {
+    constexpr size_t q = size_t{1} << (Log2 - 2);
+    TPass::ForwardPass(x, q, tables[Log2]);
+    ForwardFixed<TPass, Log2 - 2>(x + 3 * q, tables);
+    ForwardFixed<TPass, Log2 - 2>(x + 2 * q, tables);
+    ForwardFixed<TPass, Log2 - 1>(x, tables);
+  }
+}
+
+template <class TPass, unsigned Log2>
+inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables) {
+  if constexpr (Log2 <= TPass::LeafLog2) {
+    TPass::InverseLeaf(x, Log2, tables);
+  } else {
+    constexpr size_t q = size_t{1} << (Log2 - 2);
+    InverseFixed<TPass, Log2 - 1>(x, tables);
+    InverseFixed<TPass, Log2 - 2>(x + 2 * q, tables);
+    InverseFixed<TPass, Log2 - 2>(x + 3 * q, tables);
+    TPass::InversePass(x, q, tables[Log2]);
+  }
+}
+
 template <class TPass>
 void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  if (log2n <= TPass::LeafLog2) return TPass::ForwardLeaf(x, log2n, tables);
+  static_assert(FixedLog2 == 8, "the switch below lists every fixed length");
+  switch (log2n) {
+    case 1: return ForwardFixed<TPass, 1>(x, tables);
+    case 2: return ForwardFixed<TPass, 2>(x, tables);
+    case 3: return ForwardFixed<TPass, 3>(x, tables);
+    case 4: return ForwardFixed<TPass, 4>(x, tables);
+    case 5: return ForwardFixed<TPass, 5>(x, tables);
+    case 6: return ForwardFixed<TPass, 6>(x, tables);
+    case 7: return ForwardFixed<TPass, 7>(x, tables);
+    case 8: return ForwardFixed<TPass, 8>(x, tables);
+  }
   const size_t n = size_t{1} << log2n, q = n / 4;
   TPass::ForwardPass(x, q, tables[log2n]);
   ForwardRecursive<TPass>(x + 3 * q, log2n - 2, tables);
@@ -114,7 +214,16 @@ void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables
 
 template <class TPass>
 void InverseRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  if (log2n <= TPass::LeafLog2) return TPass::InverseLeaf(x, log2n, tables);
+  switch (log2n) {
+    case 1: return InverseFixed<TPass, 1>(x, tables);
+    case 2: return InverseFixed<TPass, 2>(x, tables);
+    case 3: return InverseFixed<TPass, 3>(x, tables);
+    case 4: return InverseFixed<TPass, 4>(x, tables);
+    case 5: return InverseFixed<TPass, 5>(x, tables);
+    case 6: return InverseFixed<TPass, 6>(x, tables);
+    case 7: return InverseFixed<TPass, 7>(x, tables);
+    case 8: return InverseFixed<TPass, 8>(x, tables);
+  }
   const size_t n = size_t{1} << log2n, q = n / 4;
   InverseRecursive<TPass>(x, log2n - 1, tables);
   InverseRecursive<TPass>(x + 2 * q, log2n - 2, tables);

@@ -1,8 +1,8 @@
 #pragma once
-// SSE leaf kernels F(2)..F(16) and I(2)..I(16), kept in registers: two complex
-// values per register, interleaved (re, im). Shared by the SSE2 and AVX2
-// kernel sets (the AVX2 file compiles them with VEX encoding); internal
-// linkage keeps the two builds apart.
+// SSE vector operations (two complex values per register, interleaved
+// (re, im)) and the leaf kernels F(2)..F(16) and I(2)..I(16) kept in
+// registers. Shared by the SSE2 and AVX2 kernel sets (the AVX2 file compiles
+// them with VEX encoding); internal linkage keeps the two builds apart.
 
 #include <emmintrin.h>
 
@@ -14,20 +14,29 @@ namespace {
 
 namespace sse {
 
+struct TOps {
+  using TVector = __m128;
+  static constexpr size_t Width = 2;
+  static __m128 Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+  static __m128 Splat(float x) { return _mm_set1_ps(x); }
+  // (re, im) -> (im, re) in each pair.
+  static __m128 Swap(__m128 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)); }
+  // i*x: (re, im) -> (-im, re).
+  static __m128 TimesI(__m128 x) { return _mm_xor_ps(Swap(x), _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
+  static __m128 Mul(__m128 x, __m128 c, __m128 s) { return x * c + Swap(x) * s; }
+  static __m128 MulConj(__m128 x, __m128 c, __m128 s) { return x * c - Swap(x) * s; }
+};
+
+using TPass = TVectorPass<TOps>;
+
 inline __m128 Load(const TComplex32* x) { return _mm_loadu_ps(&x->Re); }
 inline void Store(TComplex32* x, __m128 v) { _mm_storeu_ps(&x->Re, v); }
-// (re, im) -> (im, re) in each pair.
-inline __m128 Swap(__m128 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)); }
-// i*x: (re, im) -> (-im, re).
-inline __m128 TimesI(__m128 x) { return _mm_xor_ps(Swap(x), _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
-// x*w and x*conj(w) with w as (cos, cos) and (-sin, sin) pairs.
-inline __m128 Mul(__m128 x, __m128 c, __m128 s) { return _mm_add_ps(_mm_mul_ps(x, c), _mm_mul_ps(Swap(x), s)); }
-inline __m128 MulConj(__m128 x, __m128 c, __m128 s) { return _mm_sub_ps(_mm_mul_ps(x, c), _mm_mul_ps(Swap(x), s)); }
-// The second complex value of v times i.
-inline __m128 HighTimesI(__m128 v) { return _mm_shuffle_ps(v, TimesI(v), _MM_SHUFFLE(3, 2, 1, 0)); }
-// The second complex value of v times -i.
+
+// The second complex value of v times i, or times -i.
+inline __m128 HighTimesI(__m128 v) { return _mm_shuffle_ps(v, TOps::TimesI(v), _MM_SHUFFLE(3, 2, 1, 0)); }
 inline __m128 HighTimesMinusI(__m128 v) {
-  return _mm_shuffle_ps(v, _mm_xor_ps(TimesI(v), _mm_set1_ps(-0.0f)), _MM_SHUFFLE(3, 2, 1, 0));
+  return _mm_shuffle_ps(v, _mm_xor_ps(TOps::TimesI(v), _mm_set1_ps(-0.0f)), _MM_SHUFFLE(3, 2, 1, 0));
 }
 
 // [a, b] -> [a + b, a - b]
@@ -36,28 +45,10 @@ inline __m128 Butterfly2(__m128 v) {
   return _mm_add_ps(a, _mm_xor_ps(b, _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f)));
 }
 
-// The forward pass of one butterfly pair (two k at once).
-inline void ForwardStep(__m128& a, __m128& b, __m128& c, __m128& d, __m128 wc, __m128 ws) {
-  const __m128 t1 = _mm_sub_ps(a, c), it2 = TimesI(_mm_sub_ps(b, d));
-  a = _mm_add_ps(a, c);
-  b = _mm_add_ps(b, d);
-  c = Mul(_mm_add_ps(t1, it2), wc, ws);
-  d = MulConj(_mm_sub_ps(t1, it2), wc, ws);
-}
-
-inline void InverseStep(__m128& a, __m128& b, __m128& c, __m128& d, __m128 wc, __m128 ws) {
-  const __m128 u = MulConj(c, wc, ws), z = Mul(d, wc, ws);
-  const __m128 s = _mm_add_ps(u, z), id = TimesI(_mm_sub_ps(u, z));
-  c = _mm_sub_ps(a, s);
-  a = _mm_add_ps(a, s);
-  d = _mm_add_ps(b, id);
-  b = _mm_sub_ps(b, id);
-}
-
 // F(4) of [x0 x1][x2 x3]: the pass (w = 1) gives sums [s0 s1] and differences
 // [t1 t2]; the sums take F(2), the differences become t1 + i*t2, t1 - i*t2.
 inline void Forward4(__m128& lo, __m128& hi) {
-  const __m128 s = _mm_add_ps(lo, hi), t = _mm_sub_ps(lo, hi);
+  const __m128 s = lo + hi, t = lo - hi;
   lo = Butterfly2(s);
   hi = Butterfly2(HighTimesI(t));
 }
@@ -65,81 +56,68 @@ inline void Forward4(__m128& lo, __m128& hi) {
 // I(4): I(2) on both halves, then the inverse pass with w = 1.
 inline void Inverse4(__m128& lo, __m128& hi) {
   const __m128 e = Butterfly2(lo), m = HighTimesMinusI(Butterfly2(hi));
-  lo = _mm_add_ps(e, m);
-  hi = _mm_sub_ps(e, m);
+  lo = e + m;
+  hi = e - m;
 }
 
-inline void Forward8(__m128& r0, __m128& r1, __m128& r2, __m128& r3, const TPassTwiddles& t) {
-  ForwardStep(r0, r1, r2, r3, _mm_loadu_ps(t.Cos2), _mm_loadu_ps(t.Sin2));
-  r2 = Butterfly2(r2);
-  r3 = Butterfly2(r3);
-  Forward4(r0, r1);
+// F(8) and I(8) on [x0 x1][x2 x3][x4 x5][x6 x7].
+inline void Forward8(__m128* r, const TPassTwiddles& t) {
+  TPass::ForwardStep(r[0], r[1], r[2], r[3], TOps::Load(t.Cos2), TOps::Load(t.Sin2));
+  r[2] = Butterfly2(r[2]);
+  r[3] = Butterfly2(r[3]);
+  Forward4(r[0], r[1]);
 }
 
-inline void Inverse8(__m128& r0, __m128& r1, __m128& r2, __m128& r3, const TPassTwiddles& t) {
-  Inverse4(r0, r1);
-  r2 = Butterfly2(r2);
-  r3 = Butterfly2(r3);
-  InverseStep(r0, r1, r2, r3, _mm_loadu_ps(t.Cos2), _mm_loadu_ps(t.Sin2));
+inline void Inverse8(__m128* r, const TPassTwiddles& t) {
+  Inverse4(r[0], r[1]);
+  r[2] = Butterfly2(r[2]);
+  r[3] = Butterfly2(r[3]);
+  TPass::InverseStep(r[0], r[1], r[2], r[3], TOps::Load(t.Cos2), TOps::Load(t.Sin2));
 }
 
-inline void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
+// F(16): the pass (two steps of two butterflies), F(4) on the last two
+// quarters, F(8) on the first half.
+inline void Forward16(__m128* r, const TPassTwiddles* tables) {
+  const TPassTwiddles& t = tables[4];
+  TPass::ForwardStep(r[0], r[2], r[4], r[6], TOps::Load(t.Cos2), TOps::Load(t.Sin2));
+  TPass::ForwardStep(r[1], r[3], r[5], r[7], TOps::Load(t.Cos2 + 4), TOps::Load(t.Sin2 + 4));
+  Forward4(r[6], r[7]);
+  Forward4(r[4], r[5]);
+  Forward8(r, tables[3]);
+}
+
+inline void Inverse16(__m128* r, const TPassTwiddles* tables) {
+  const TPassTwiddles& t = tables[4];
+  Inverse8(r, tables[3]);
+  Inverse4(r[4], r[5]);
+  Inverse4(r[6], r[7]);
+  TPass::InverseStep(r[0], r[2], r[4], r[6], TOps::Load(t.Cos2), TOps::Load(t.Sin2));
+  TPass::InverseStep(r[1], r[3], r[5], r[7], TOps::Load(t.Cos2 + 4), TOps::Load(t.Sin2 + 4));
+}
+
+// A whole transform of 2^log2n <= 16 points, loaded into registers once.
+template <bool Inverse>
+inline void Leaf(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
+  const unsigned registers = 1u << (log2n - 1);
+  __m128 r[8];
+  for (unsigned i = 0; i < registers; ++i) r[i] = Load(x + 2 * i);
   switch (log2n) {
-    case 1: return Store(x, Butterfly2(Load(x)));
-    case 2: {
-      __m128 lo = Load(x), hi = Load(x + 2);
-      Forward4(lo, hi);
-      Store(x, lo), Store(x + 2, hi);
-      return;
-    }
-    case 3: {
-      __m128 r0 = Load(x), r1 = Load(x + 2), r2 = Load(x + 4), r3 = Load(x + 6);
-      Forward8(r0, r1, r2, r3, tables[3]);
-      Store(x, r0), Store(x + 2, r1), Store(x + 4, r2), Store(x + 6, r3);
-      return;
-    }
-    default: {
-      __m128 r[8];
-      for (int i = 0; i < 8; ++i) r[i] = Load(x + 2 * i);
-      const TPassTwiddles& t = tables[4];
-      ForwardStep(r[0], r[2], r[4], r[6], _mm_loadu_ps(t.Cos2), _mm_loadu_ps(t.Sin2));
-      ForwardStep(r[1], r[3], r[5], r[7], _mm_loadu_ps(t.Cos2 + 4), _mm_loadu_ps(t.Sin2 + 4));
-      Forward4(r[6], r[7]);
-      Forward4(r[4], r[5]);
-      Forward8(r[0], r[1], r[2], r[3], tables[3]);
-      for (int i = 0; i < 8; ++i) Store(x + 2 * i, r[i]);
-    }
+    case 1: r[0] = Butterfly2(r[0]); break;
+    case 2: Inverse ? Inverse4(r[0], r[1]) : Forward4(r[0], r[1]); break;
+    case 3: Inverse ? Inverse8(r, tables[3]) : Forward8(r, tables[3]); break;
+    default: Inverse ? Inverse16(r, tables) : Forward16(r, tables);
   }
+  for (unsigned i = 0; i < registers; ++i) Store(x + 2 * i, r[i]);
 }
 
-inline void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  switch (log2n) {
-    case 1: return Store(x, Butterfly2(Load(x)));
-    case 2: {
-      __m128 lo = Load(x), hi = Load(x + 2);
-      Inverse4(lo, hi);
-      Store(x, lo), Store(x + 2, hi);
-      return;
-    }
-    case 3: {
-      __m128 r0 = Load(x), r1 = Load(x + 2), r2 = Load(x + 4), r3 = Load(x + 6);
-      Inverse8(r0, r1, r2, r3, tables[3]);
-      Store(x, r0), Store(x + 2, r1), Store(x + 4, r2), Store(x + 6, r3);
-      return;
-    }
-    default: {
-      __m128 r[8];
-      for (int i = 0; i < 8; ++i) r[i] = Load(x + 2 * i);
-      const TPassTwiddles& t = tables[4];
-      Inverse8(r[0], r[1], r[2], r[3], tables[3]);
-      Inverse4(r[4], r[5]);
-      Inverse4(r[6], r[7]);
-      InverseStep(r[0], r[2], r[4], r[6], _mm_loadu_ps(t.Cos2), _mm_loadu_ps(t.Sin2));
-      InverseStep(r[1], r[3], r[5], r[7], _mm_loadu_ps(t.Cos2 + 4), _mm_loadu_ps(t.Sin2 + 4));
-      for (int i = 0; i < 8; ++i) Store(x + 2 * i, r[i]);
-    }
-  }
-}
+// Everything the split-radix recursion needs from a kernel set whose passes
+// are TVectorPass<TPassOps>, with these leaves.
+template <class TPassOps>
+struct TLeafPass : TVectorPass<TPassOps> {
+  static constexpr unsigned LeafLog2 = 4;
+  static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { Leaf<false>(x, log2n, t); }
+  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { Leaf<true>(x, log2n, t); }
+};
 
 }  // namespace sse
 

@@ -101,13 +101,13 @@ TEST(Draw, ClipsSourceRectangleAndDestination) {
   TQXBitmap32 Dst = Filled(6, 6, 0xFF000000);
   // Source rectangle reaching left of and beyond the source: only (0..1, 2..3) is drawn,
   // shifted right by the negative left.
-  Src.DrawTo(Dst, 1, 1, TRect32{-2, 2, 2, 9});
+  Src.DrawTo(Dst, 1, 1, TRect{-2, 2, 2, 9});
   EXPECT_EQ(Dst.Pixel(3, 1), Src.Pixel(0, 2));
   EXPECT_EQ(Dst.Pixel(4, 2), Src.Pixel(1, 3));
   EXPECT_EQ(Dst.Pixel(1, 1), 0xFF000000u);
   EXPECT_EQ(Dst.Pixel(3, 3), 0xFF000000u);
   // Off the destination's edges: no write outside, the overlap lands right.
-  Src.DrawTo(Dst, 4, -2, TRect32{0, 0, 4, 4});
+  Src.DrawTo(Dst, 4, -2, TRect{0, 0, 4, 4});
   EXPECT_EQ(Dst.Pixel(4, 0), Src.Pixel(0, 2));
   EXPECT_EQ(Dst.Pixel(5, 1), Src.Pixel(1, 3));
   // Opacity 0 and empty surfaces draw nothing.
@@ -125,12 +125,12 @@ TEST(Draw, StretchMapsNearestPixels) {
   Src.SetPixel(0, 0, 0xFF0000FF);
   Src.SetPixel(1, 0, 0xFFFF0000);
   TQXBitmap32 Dst = Filled(5, 2, 0xFF000000);
-  Src.StretchDrawTo(Dst, TRect32{0, 0, 4, 2}, 255);
+  Src.StretchDrawTo(Dst, TRect{0, 0, 4, 2}, 255);
   EXPECT_EQ(Dst.Pixel(1, 1), 0xFF0000FFu);
   EXPECT_EQ(Dst.Pixel(2, 0), 0xFFFF0000u);
   EXPECT_EQ(Dst.Pixel(4, 0), 0xFF000000u);
   // A one-pixel-wide target takes the middle column (sw - 1) div 2.
-  Src.StretchDrawTo(Dst, TRect32{4, 0, 5, 2}, 255);
+  Src.StretchDrawTo(Dst, TRect{4, 0, 5, 2}, 255);
   EXPECT_EQ(Dst.Pixel(4, 1), 0xFF0000FFu);
 }
 
@@ -216,7 +216,7 @@ TEST(Region, RunsOfOpaquePixels) {
   B.SetPixel(4, 0, 0xFF000000);
   EXPECT_EQ(RegionFromAlpha(B), (TRegion{{0, 0, 2, 1}, {4, 0, 5, 1}}));
   EXPECT_TRUE(RegionFromAlpha(TQXBitmap32(3, 3)).empty());
-  EXPECT_EQ(CornerShape(B, TRect32{2, 0, 5, 1}), (TRegion{{0, 0, 2, 1}}));
+  EXPECT_EQ(CornerShape(B, TRect{2, 0, 5, 1}), (TRegion{{0, 0, 2, 1}}));
 }
 
 // --- Image files -------------------------------------------------------------

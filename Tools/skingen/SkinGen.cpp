@@ -443,15 +443,15 @@ void PlaylistSheet() {
   Recess(W, 6, 15, 269, 83, 0xFF303040, 2);
   Recess(W, 142, 90, 223, 103, Lcd, 2);
   TQXBitmap32 Title(98, 16);
-  W.CopyTo(Title, 0, 0, qx::TRect32{88, 0, 186, 16});
+  W.CopyTo(Title, 0, 0, qx::TRect{88, 0, 186, 16});
   Fill(Title, 0, 0, 98, 16, RoundRect(20, 2.5, 78, 11.5, 2), VGradient(2, 12, 0xFF20242A, 0xFF171A1E));
   DrawText(Title, 49 - TextWidth("PLAYLIST") / 2, 5, "PLAYLIST", Green);
   TQXBitmap32 B(134, 103);
-  auto Cut = [&](int Sx, int Sy, int Wd, int H, int Dx, int Dy) { W.CopyTo(B, Dx, Dy, qx::TRect32{Sx, Sy, Sx + Wd, Sy + H}); };
+  auto Cut = [&](int Sx, int Sy, int Wd, int H, int Dx, int Dy) { W.CopyTo(B, Dx, Dy, qx::TRect{Sx, Sy, Sx + Wd, Sy + H}); };
   Cut(0, 0, 41, 16, 0, 0);        // tl
   Cut(100, 0, 30, 16, 42, 0);     // tm
   Cut(234, 0, 41, 16, 73, 0);     // tr
-  Title.CopyTo(B, 0, 17, qx::TRect32{0, 0, 98, 16});  // tc
+  Title.CopyTo(B, 0, 17, qx::TRect{0, 0, 98, 16});  // tc
   Cut(0, 82, 84, 34, 0, 34);      // bl
   Cut(90, 82, 30, 34, 85, 34);    // bm
   Cut(141, 82, 134, 34, 0, 69);   // br

@@ -13,35 +13,37 @@ inline int32_t RoundClamped(float y, float low, float high) {
   return static_cast<int32_t>(std::lrint(std::clamp(y, low, high)));
 }
 
-// One sample format: how a sample becomes the equaliser's float and back, and
-// how the pre-amplifier scales it.
-struct TUnsigned8 {
+template <class T>
+T ReadRaw(const uint8_t* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+template <class T>
+void WriteRaw(uint8_t* p, T value) {
+  std::memcpy(p, &value, sizeof value);
+}
+
+// The integer sample formats: the signed value a sample holds (Get, Put) and
+// its range.
+struct TUnsigned8Raw {
   static constexpr size_t Bytes = 1;
-  static float Load(const uint8_t* p) { return static_cast<float>(int{*p} - 128); }
-  static void Store(uint8_t* p, float y) { *p = static_cast<uint8_t>(RoundClamped(y, -128.0f, 127.0f) + 128); }
-  static void Amplify(uint8_t* p, uint32_t level) {
-    const int64_t scaled = (int64_t{*p} - 128) * level / PreAmpUnity;
-    *p = static_cast<uint8_t>(std::clamp<int64_t>(scaled, -128, 127) + 128);
-  }
+  static constexpr int32_t Min = -128, Max = 127;
+  static int32_t Get(const uint8_t* p) { return int32_t{*p} - 128; }
+  static void Put(uint8_t* p, int32_t s) { *p = static_cast<uint8_t>(s + 128); }
 };
 
-struct TSigned16 {
+struct TSigned16Raw {
   static constexpr size_t Bytes = 2;
-  static int16_t Get(const uint8_t* p) {
-    int16_t s;
-    std::memcpy(&s, p, 2);
-    return s;
-  }
-  static void Put(uint8_t* p, int16_t s) { std::memcpy(p, &s, 2); }
-  static float Load(const uint8_t* p) { return Get(p); }
-  static void Store(uint8_t* p, float y) { Put(p, static_cast<int16_t>(RoundClamped(y, -32768.0f, 32767.0f))); }
-  static void Amplify(uint8_t* p, uint32_t level) {
-    Put(p, static_cast<int16_t>(std::clamp<int64_t>(int64_t{Get(p)} * level / PreAmpUnity, -32768, 32767)));
-  }
+  static constexpr int32_t Min = -32768, Max = 32767;
+  static int32_t Get(const uint8_t* p) { return ReadRaw<int16_t>(p); }
+  static void Put(uint8_t* p, int32_t s) { WriteRaw(p, static_cast<int16_t>(s)); }
 };
 
-struct TSigned24 {
+struct TSigned24Raw {
   static constexpr size_t Bytes = 3;
+  static constexpr int32_t Min = -8388608, Max = 8388607;
   static int32_t Get(const uint8_t* p) {
     const uint32_t u = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
     return static_cast<int32_t>(u << 8) >> 8;  // sign-extends bit 23
@@ -51,42 +53,48 @@ struct TSigned24 {
     p[1] = static_cast<uint8_t>(s >> 8);
     p[2] = static_cast<uint8_t>(s >> 16);
   }
-  static float Load(const uint8_t* p) { return static_cast<float>(Get(p)); }
-  static void Store(uint8_t* p, float y) { Put(p, RoundClamped(y, -8388608.0f, 8388607.0f)); }
+};
+
+// The full negative value is left out, as the pre-amplifier always has.
+struct TSigned32Raw {
+  static constexpr size_t Bytes = 4;
+  static constexpr int32_t Min = -2147483647, Max = 2147483647;
+  static int32_t Get(const uint8_t* p) { return ReadRaw<int32_t>(p); }
+  static void Put(uint8_t* p, int32_t s) { WriteRaw(p, s); }
+};
+
+// An integer format as the equaliser (Load, Store) and the pre-amplifier
+// (Amplify: toward zero, clamped) see it.
+template <class TRaw>
+struct TInteger : TRaw {
+  static float Load(const uint8_t* p) { return static_cast<float>(TRaw::Get(p)); }
+  static void Store(uint8_t* p, float y) {
+    TRaw::Put(p, RoundClamped(y, static_cast<float>(TRaw::Min), static_cast<float>(TRaw::Max)));
+  }
   static void Amplify(uint8_t* p, uint32_t level) {
-    Put(p, static_cast<int32_t>(std::clamp<int64_t>(int64_t{Get(p)} * level / PreAmpUnity, -8388608, 8388607)));
+    const int64_t scaled = int64_t{TRaw::Get(p)} * level / PreAmpUnity;
+    TRaw::Put(p, static_cast<int32_t>(std::clamp<int64_t>(scaled, TRaw::Min, TRaw::Max)));
   }
 };
 
+using TUnsigned8 = TInteger<TUnsigned8Raw>;
+using TSigned16 = TInteger<TSigned16Raw>;
+using TSigned24 = TInteger<TSigned24Raw>;
+
 // 32-bit integers enter the equaliser scaled down to the 16-bit range and are
 // scaled back before rounding, so they keep the float's full precision.
-struct TSigned32 {
-  static constexpr size_t Bytes = 4;
-  static constexpr int64_t Limit = 2147483647;
-  static int32_t Get(const uint8_t* p) {
-    int32_t s;
-    std::memcpy(&s, p, 4);
-    return s;
-  }
-  static void Put(uint8_t* p, int32_t s) { std::memcpy(p, &s, 4); }
+struct TSigned32 : TInteger<TSigned32Raw> {
   static float Load(const uint8_t* p) { return static_cast<float>(Get(p)) * (1.0f / 32768.0f); }
   static void Store(uint8_t* p, float y) {
-    const double scaled = std::clamp(static_cast<double>(y) * 32768.0, -double(Limit), double(Limit));
+    const double scaled = std::clamp(static_cast<double>(y) * 32768.0, double{Min}, double{Max});
     Put(p, static_cast<int32_t>(std::llrint(scaled)));
-  }
-  static void Amplify(uint8_t* p, uint32_t level) {
-    Put(p, static_cast<int32_t>(std::clamp<int64_t>(int64_t{Get(p)} * level / PreAmpUnity, -Limit, Limit)));
   }
 };
 
 struct TFloat32 {
   static constexpr size_t Bytes = 4;
-  static float Load(const uint8_t* p) {
-    float x;
-    std::memcpy(&x, p, 4);
-    return x;
-  }
-  static void Store(uint8_t* p, float y) { std::memcpy(p, &y, 4); }
+  static float Load(const uint8_t* p) { return ReadRaw<float>(p); }
+  static void Store(uint8_t* p, float y) { WriteRaw(p, y); }
 };
 
 template <class TFormat>

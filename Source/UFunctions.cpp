@@ -1,6 +1,10 @@
 #include "UFunctions.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -131,6 +135,27 @@ const std::string_view* AudioExtensions(size_t& count) { count = kAudio.size(); 
 const std::string_view* PlaylistExtensions(size_t& count) { count = kPlaylist.size(); return kPlaylist.data(); }
 const std::string_view* SubtitleExtensions(size_t& count) { count = kSubtitles.size(); return kSubtitles.data(); }
 
+bool ReadFileBytes(const std::string& path, size_t maxSize, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= maxSize;
+  if (ok) {
+    bytes.assign(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);  // a file that shrank meanwhile gives what it still had
+    ok = done == bytes.size();
+  }
+  close(fd);
+  return ok;
+}
+
 std::string ExtractFileExt(std::string_view path) {
   const size_t slash = path.find_last_of('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -143,6 +168,30 @@ std::string UpperCase(std::string_view text) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
+}
+
+std::string_view TrimView(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
+  if (pos >= text.size()) return false;
+  size_t end = text.find('\n', pos);
+  if (end == std::string_view::npos) end = text.size();
+  line = text.substr(pos, end - pos);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  pos = end + 1;
+  return true;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  std::string_view line;
+  while (NextLine(text, pos, line)) lines.push_back(line);
+  return lines;
 }
 
 std::string LowerCase(std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "UTypes.h"
 
@@ -49,10 +50,21 @@ const std::string_view* AudioExtensions(size_t& Count);
 const std::string_view* PlaylistExtensions(size_t& Count);
 const std::string_view* SubtitleExtensions(size_t& Count);
 
+// The whole of an existing regular file of at most MaxSize bytes; false
+// otherwise (missing, a folder, unreadable or larger). Shared by every reader
+// that parses a file in memory, so none can be made to allocate without bound.
+bool ReadFileBytes(const std::string& Path, size_t MaxSize, std::string& Bytes);
+
 // The extension of a path with its dot ("" when it has none); only the last
 // path component is looked at.
 std::string ExtractFileExt(std::string_view Path);
 std::string UpperCase(std::string_view Text);  // ASCII only
+// Text without leading and trailing blanks and control characters.
+std::string_view TrimView(std::string_view Text);
+// The line of Text at Pos without its line end (LF or CR LF); Pos moves to the
+// next line. False at the end of Text.
+bool NextLine(std::string_view Text, size_t& Pos, std::string_view& Line);
+std::vector<std::string_view> SplitLines(std::string_view Text);
 std::string LowerCase(std::string_view Text);  // ASCII only
 
 // Creates the data and playlists folders, logs, and returns the run-time defaults.

@@ -1,14 +1,12 @@
 #include "QXCDATag.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string_view>
 
 #include "QXFiles.h"
+#include "QXIniText.h"
 #include "QXTagUtils.h"
 #include "UFunctions.h"
 
@@ -17,39 +15,7 @@ namespace qx {
 namespace {
 
 constexpr size_t kDescriptionSize = 44;
-constexpr size_t kMaxIniLines = 1 << 20;
-
-using TIniSection = std::map<std::string, std::string>;  // lower-case key -> value
-
-// One section of an INI file, names compared without regard to case.
-bool ReadIniSection(const std::string& path, const std::string& section, TIniSection& values) {
-  if (access(path.c_str(), R_OK) != 0) return false;  // a text file object would create it
-  TQXTextFile file(path, false, fmReadShareAll);
-  if (!file.Opened()) return false;
-  const std::string wanted = LowerCase(section);
-  bool inSection = false, found = false;
-  std::string line;
-  for (size_t n = 0; n < kMaxIniLines && file.ReadLine(line); ++n) {
-    const std::string_view text = TrimText(line);
-    if (text.empty() || text[0] == ';') continue;
-    if (text[0] == '[') {
-      const size_t close = text.find(']');
-      inSection = close != std::string_view::npos && LowerCase(TrimText(text.substr(1, close - 1))) == wanted;
-      found = found || inSection;
-      continue;
-    }
-    const size_t equals = text.find('=');
-    if (inSection && equals != std::string_view::npos)
-      values.emplace(LowerCase(TrimText(text.substr(0, equals))),
-                     TextFromUnknownEncoding(TrimText(text.substr(equals + 1))));
-  }
-  return found;
-}
-
-std::string Lookup(const TIniSection& values, const std::string& key) {
-  const auto it = values.find(key);
-  return it == values.end() ? std::string() : it->second;
-}
+constexpr size_t kMaxDatabaseBytes = 16 << 20;
 
 }  // namespace
 
@@ -83,11 +49,13 @@ void TQXCDATag::ReadDatabase() {
   char section[16];
   std::snprintf(section, sizeof section, "%02X", DiscSerial);
   for (const std::string& path : {DataFolder() + "/cdplayer.ini", ProgramFolder() + "cdplayer.ini"}) {
-    TIniSection values;
-    if (!ReadIniSection(path, section, values)) continue;
-    Title = Lookup(values, TrackText);
-    Artist = Lookup(values, "artist");
-    DiscTitle = Lookup(values, "title");
+    std::string bytes;
+    if (!ReadFileBytes(path, kMaxDatabaseBytes, bytes)) continue;
+    const TQXIniText database(TextFromUnknownEncoding(bytes));
+    if (!database.HasSection(section)) continue;
+    Title = database.ReadString(section, TrackText, "");
+    Artist = database.ReadString(section, "artist", "");
+    DiscTitle = database.ReadString(section, "title", "");
     return;
   }
 }

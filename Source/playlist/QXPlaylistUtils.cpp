@@ -140,39 +140,4 @@ std::string ReplaceNoCase(std::string_view text, std::string_view name, std::str
   return result;
 }
 
-std::string_view TrimView(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
-  if (pos >= text.size()) return false;
-  size_t end = text.find('\n', pos);
-  if (end == std::string_view::npos) end = text.size();
-  line = text.substr(pos, end - pos);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  pos = end + 1;
-  return true;
-}
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t pos = 0;
-  std::string_view line;
-  while (NextLine(text, pos, line)) lines.push_back(line);
-  return lines;
-}
-
-bool ReadFileBytes(const std::string& path, size_t maxSize, std::string& bytes) {
-  if (!FileExistsNoDialog(path)) return false;
-  TQXFile file(path, false, fmReadShareAll);
-  const int64_t size = file.Size();
-  if (!file.Opened() || size < 0 || static_cast<uint64_t>(size) > maxSize) return false;
-  bytes.assign(static_cast<size_t>(size), '\0');
-  if (!file.Read(bytes.data(), bytes.size())) return false;
-  bytes.resize(file.BytesMoved());
-  return true;
-}
-
 }  // namespace qx

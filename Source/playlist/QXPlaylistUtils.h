@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "UFunctions.h"
+
 namespace qx {
 
 // An existing file that is not a folder (symbolic links followed).
@@ -46,12 +48,5 @@ bool StartsWithNoCase(std::string_view Text, std::string_view Prefix);
 bool EqualsNoCase(std::string_view A, std::string_view B);
 // Replaces every occurrence of Name (ASCII case ignored) by Value.
 std::string ReplaceNoCase(std::string_view Text, std::string_view Name, std::string_view Value);
-std::string_view TrimView(std::string_view Text);  // blanks and control characters
-// The line of Text at Pos without its line end (LF or CR LF); Pos moves to the
-// next line. False at the end of Text.
-bool NextLine(std::string_view Text, size_t& Pos, std::string_view& Line);
-std::vector<std::string_view> SplitLines(std::string_view Text);
-// The whole of an existing file of at most MaxSize bytes; false otherwise.
-bool ReadFileBytes(const std::string& Path, size_t MaxSize, std::string& Bytes);
 
 }  // namespace qx

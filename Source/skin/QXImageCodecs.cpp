@@ -3,8 +3,9 @@
 #include <spng.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
+
+#include "UFunctions.h"
 
 namespace qx {
 
@@ -164,21 +165,9 @@ bool DecodeBMP(std::string_view Data, TDecodedImage& Image, std::string& Error) 
   return true;
 }
 
-bool ReadWholeFile(const std::string& Path, std::string& Data, size_t MaxBytes) {
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) return false;
-  In.seekg(0, std::ios::end);
-  const std::streamoff Size = In.tellg();
-  if (Size < 0 || uint64_t(Size) > MaxBytes) return false;
-  In.seekg(0);
-  Data.resize(size_t(Size));
-  In.read(Data.data(), Size);
-  return bool(In) || In.gcount() == Size;
-}
-
 bool ReadImageFile(const std::string& Path, bool IsPNG, TDecodedImage& Image, std::string& Error) {
   std::string Data;
-  if (!ReadWholeFile(Path, Data, MaxImageFileBytes)) return Fail(Error, "cannot read " + Path);
+  if (!ReadFileBytes(Path, MaxImageFileBytes, Data)) return Fail(Error, "cannot read " + Path);
   const bool Ok = IsPNG ? DecodePNG(Data, Image, Error) : DecodeBMP(Data, Image, Error);
   if (!Ok) Error = Path + ": " + Error;
   return Ok;

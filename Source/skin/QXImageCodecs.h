@@ -30,7 +30,4 @@ bool ReadImageFile(const std::string& Path, bool IsPNG, TDecodedImage& Image, st
 // An RGBA PNG of the surface; empty when the surface is empty.
 std::string EncodePNG(const TQXBitmap32& Bitmap);
 
-// The whole file, or false when it is missing, unreadable or larger than MaxBytes.
-bool ReadWholeFile(const std::string& Path, std::string& Data, size_t MaxBytes);
-
 }  // namespace qx

@@ -128,7 +128,7 @@ TSkinSource OpenSkin(const TSkinLocation& Location) {
   }
   const std::string Name = MatchInFolder(Location.Folder, "skin.xml");
   if (Name.empty()) return Source;
-  Source.XmlFound = ReadWholeFile(Location.Folder + Name, Source.Xml, MaxSkinXmlBytes);
+  Source.XmlFound = ReadFileBytes(Location.Folder + Name, MaxSkinXmlBytes, Source.Xml);
   if (!Source.XmlFound) Source.Xml.clear();
   return Source;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "QXFiles.h"
 #include "QXTextEncoding.h"
+#include "UFunctions.h"
 
 namespace qx {
 
@@ -11,15 +11,6 @@ namespace {
 
 bool IsControlOrSpace(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-std::string ReadWholeFile(const std::string& fileName) {
-  TQXFile file(fileName, false, fmReadShareAll);
-  const int64_t size = file.Size();
-  if (!file.Opened() || size <= 0 || size > kMaxSubtitleFileSize) return {};
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (!file.Read(bytes.data(), bytes.size())) return {};
-  bytes.resize(file.BytesMoved());
-  return bytes;
-}
 
 }  // namespace
 
@@ -38,7 +29,9 @@ std::string_view TrimControls(std::string_view text) {
 // --- TSubtitleFile ---
 
 void TSubtitleFile::LoadFromFile(const std::string& fileName, bool trim) {
-  LoadFromBytes(ReadWholeFile(fileName), trim);
+  std::string bytes;
+  if (!ReadFileBytes(fileName, kMaxSubtitleFileSize, bytes)) bytes.clear();
+  LoadFromBytes(bytes, trim);
 }
 
 void TSubtitleFile::LoadFromBytes(std::string_view bytes, bool trim) {

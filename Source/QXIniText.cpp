@@ -1,7 +1,6 @@
 #include "QXIniText.h"
 
 #include "QXConfig.h"
-#include "QXPlaylistUtils.h"
 #include "UFunctions.h"
 
 namespace qx {

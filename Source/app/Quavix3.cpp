@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
   {
     qx::TQXConfig config(qx::SettingsFileName(), qx::ConfigRoot);
     qx::WriteRuntimeSettings(config, settings);
+    qx::EnsureFilterListSection(config);
   }
-  qx::EnsureFilterListSection(qx::SettingsFileName());
   qx::DebugLog("Save Configuration... Success!");
   qx::DebugLog("Close Main Window");
   qx::DebugLogExit();

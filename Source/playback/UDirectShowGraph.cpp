@@ -388,12 +388,16 @@ bool GetBlackAndWhiteList(const std::string& fileName, std::vector<TFilterListEn
   return false;
 }
 
+void EnsureFilterListSection(TQXConfig& config) {
+  if (config.FindNode(keys::BlackList)) return;
+  config.FindNode(keys::BlackList, true);
+  config.MarkModified();
+}
+
 bool EnsureFilterListSection(const std::string& fileName) {
   TQXConfig config(fileName, ConfigRoot);
   if (config.LoadFailed()) return false;
-  if (config.FindNode(keys::BlackList)) return true;
-  config.FindNode(keys::BlackList, true);
-  config.MarkModified();
+  EnsureFilterListSection(config);
   return config.Save();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "QXAudioFilter.h"
+#include "QXConfig.h"
 #include "QXGraphLog.h"
 #include "QXMediaFramework.h"
 
@@ -31,6 +32,8 @@ bool GetBlackAndWhiteList(const std::string& FileName, std::vector<TFilterListEn
 // Gives the settings file an empty black list when it has none, so that users
 // find where entries go. False when the file could not be written.
 bool EnsureFilterListSection(const std::string& FileName);
+// The same on a store that is open anyway (the exit save); saved with it.
+void EnsureFilterListSection(TQXConfig& Config);
 
 // One decoded video frame, 32-bit BGRx rows (the layout of the player's
 // 32-bit surfaces), handed over on a streaming thread.

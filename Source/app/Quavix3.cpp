@@ -12,8 +12,8 @@
 #include "QXSettings.h"
 #include "QXTimeUtils.h"
 #include "UDebug.h"
-#include "UDirectShow.h"
-#include "UDirectShowGraph.h"
+#include "QXMediaPlayer.h"
+#include "QXGraphBuilder.h"
 #include "UFunctions.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "UDirectShow.h"
+#include "QXMediaPlayer.h"
 
 namespace qxtest {
 

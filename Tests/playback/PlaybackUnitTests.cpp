@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "QXConfig.h"
-#include "QXDirectShowUtils.h"
+#include "QXVideoPlacement.h"
 #include "QXGraphLog.h"
 #include "QXMediaFramework.h"
 #include "TestSupport.h"
-#include "UDirectShow.h"
-#include "UDirectShowGraph.h"
+#include "QXMediaPlayer.h"
+#include "QXGraphBuilder.h"
 
 namespace qx {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "Json.h"
 #include "ToolCommand.h"
-#include "UDirectShow.h"
-#include "UDirectShowGraph.h"
+#include "QXMediaPlayer.h"
+#include "QXGraphBuilder.h"
 #include "UFunctions.h"
 
 namespace qxtool {

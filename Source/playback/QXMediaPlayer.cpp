@@ -1,4 +1,4 @@
-#include "UDirectShow.h"
+#include "QXMediaPlayer.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "QXDirectShowUtils.h"
+#include "QXVideoPlacement.h"
 
 #include <cstdlib>
 

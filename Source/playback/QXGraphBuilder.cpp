@@ -1,4 +1,4 @@
-#include "UDirectShowGraph.h"
+#include "QXGraphBuilder.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/pbutils/pbutils.h>
@@ -10,7 +10,7 @@
 #include <pugixml.hpp>
 
 #include "QXConfig.h"
-#include "QXDirectShowUtils.h"
+#include "QXVideoPlacement.h"
 #include "QXSettings.h"
 #include "QXXMLReader.h"
 #include "UDebug.h"

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "QXDirectShowUtils.h"
+#include "QXVideoPlacement.h"
 #include "QXGraphLog.h"
 #include "QXMediaFramework.h"
-#include "UDirectShowGraph.h"
+#include "QXGraphBuilder.h"
 #include "UTypes.h"
 
 namespace qx {

@@ -294,10 +294,6 @@ std::string EncodeText(std::string_view text) {
   return std::string("\x01\xFF\xFE", 3) + UTF8ToUTF16LE(text);
 }
 
-}  // namespace
-
-namespace {
-
 // The frames one field may be read from (in file order): those a clear
 // removes, the one it shows, and whether an edit may rewrite that one.
 struct TFieldFrames {

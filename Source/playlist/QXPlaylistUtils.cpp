@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory_resource>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -41,6 +42,51 @@ double DaysSince1899(time_t seconds) {
   constexpr int64_t kEpochOffsetDays = 25569;  // 1899-12-30 .. 1970-01-01
   return static_cast<double>(asUtc) / 86400.0 + kEpochOffsetDays;
 }
+
+// The folder part of a path as the kernel walks it: "" for the root or the
+// current folder, which are taken to exist.
+std::string_view FolderOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+// Whether folders exist, each asked at most once and only while its parent
+// exists: a path whose folder is missing, or is no folder, names nothing.
+// The folders are views into paths that outlive the probe.
+class TFolderProbe {
+ public:
+  explicit TFolderProbe(std::pmr::memory_resource& arena) : FKnown(&arena) {}
+
+  bool Exists(std::string_view folder) {
+    // Up to the nearest folder already known; walking down from there, each
+    // folder is probed only when its parent exists.
+    std::vector<std::string_view> unknown;
+    bool exists = true;
+    for (; !folder.empty(); folder = FolderOf(folder)) {
+      if (const auto known = FKnown.find(folder); known != FKnown.end()) {
+        exists = known->second;
+        break;
+      }
+      unknown.push_back(folder);
+    }
+    for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
+      exists = exists && IsDirectory(*it);
+      FKnown.emplace(*it, exists);
+    }
+    return exists;
+  }
+
+ private:
+  bool IsDirectory(std::string_view folder) {
+    FName.assign(folder);
+    if (FName.find('\0') != std::string::npos) return false;
+    const TFileFacts facts = ProbeFile(FName.c_str(), TFileFact::Exists);
+    return facts.Exists && !facts.IsFile;
+  }
+
+  std::pmr::unordered_map<std::string_view, bool> FKnown;
+  std::string FName;
+};
 
 // Work(begin, end) over 0..Count in slices, on every core; the calling thread
 // takes a share. Small counts stay on the calling thread.
@@ -100,7 +146,10 @@ TFileFacts ProbeFile(const char* path, TFileFact fact) {
 std::vector<TFileFacts> ProbeFiles(const std::vector<std::string_view>& paths, TFileFact fact) {
   // Each distinct path once: its entries then agree even if the file changes
   // while the probes run.
-  std::unordered_map<std::string_view, size_t> slotOf;
+  // Nodes come from one arena, released at once: the probes of a long list
+  // would otherwise spend more time in malloc and free than in the kernel.
+  std::pmr::monotonic_buffer_resource arena;
+  std::pmr::unordered_map<std::string_view, size_t> slotOf(&arena);
   slotOf.reserve(paths.size());
   std::vector<size_t> slots(paths.size());
   std::vector<std::string_view> distinct;
@@ -109,10 +158,17 @@ std::vector<TFileFacts> ProbeFiles(const std::vector<std::string_view>& paths, T
     if (added) distinct.push_back(paths[i]);
     slots[i] = it->second;
   }
+  // A file whose folder is missing is missing: a list whose music folder was
+  // moved costs one probe per missing tree, not one per entry.
+  TFolderProbe folders(arena);
+  std::vector<bool> reachable(distinct.size());
+  for (size_t i = 0; i < distinct.size(); ++i) reachable[i] = folders.Exists(FolderOf(distinct[i]));
+
   std::vector<TFileFacts> probed(distinct.size());
   ParallelFor(distinct.size(), [&](size_t begin, size_t end) {
     std::string path;
     for (size_t i = begin; i < end; ++i) {
+      if (!reachable[i]) continue;
       path.assign(distinct[i]);
       // A NUL inside names no file.
       if (path.find('\0') == std::string::npos) probed[i] = ProbeFile(path.c_str(), fact);

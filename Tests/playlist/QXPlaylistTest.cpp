@@ -219,11 +219,13 @@ TEST(PlaylistModel, SortBySizeAndDateProbeTheFiles) {
 }
 
 // On a list long enough to be probed on several threads, every entry gets
-// the answer of its own file: dead-file removal keeps exactly the files, and
-// the size and date sorts are stable orders of what each file says.
+// the answer of its own file, also through missing folders, "..", "." and a
+// file used as a folder: dead-file removal keeps exactly the files, and the
+// size and date sorts are stable orders of what each file says.
 TEST(PlaylistModel, ProbesOfLongListsMatchTheFiles) {
   qxtest::TTempDir dir;
-  TNames pool = {dir.File("missing.mp3"), dir.Path(), "http://radio.example/live", ""};
+  TNames pool = {dir.File("missing.mp3"), dir.Path(),           "http://radio.example/live", "",
+                 dir.File("gone/deeper/a.mp3"), dir.File("gone/../1.mp3"), dir.File("1.mp3/x.mp3"), dir.File("./2.mp3")};
   for (int i = 0; i < 40; ++i) {
     pool.push_back(dir.File(std::to_string(i) + ".mp3"));
     qxtest::WriteFile(pool.back(), std::string(static_cast<size_t>(i * 7 % 13), 'x'));

@@ -94,7 +94,7 @@ void ParallelFor(size_t count, const std::function<void(size_t, size_t)>& work) 
   constexpr size_t kMinimumPerThread = 1024;
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t threads = std::clamp<size_t>(count / kMinimumPerThread, 1, cores);
-  const size_t slice = (count + threads - 1) / std::max<size_t>(threads, 1);
+  const size_t slice = (count + threads - 1) / threads;
   std::vector<std::jthread> helpers;
   for (size_t t = 1; t < threads; ++t) {
     const size_t begin = t * slice;
@@ -145,9 +145,9 @@ TFileFacts ProbeFile(const char* path, TFileFact fact) {
 
 std::vector<TFileFacts> ProbeFiles(const std::vector<std::string_view>& paths, TFileFact fact) {
   // Each distinct path once: its entries then agree even if the file changes
-  // while the probes run.
-  // Nodes come from one arena, released at once: the probes of a long list
-  // would otherwise spend more time in malloc and free than in the kernel.
+  // while the probes run. The maps' nodes come from one arena released at
+  // once; a long list would otherwise spend more time in malloc and free
+  // than in the kernel.
   std::pmr::monotonic_buffer_resource arena;
   std::pmr::unordered_map<std::string_view, size_t> slotOf(&arena);
   slotOf.reserve(paths.size());

@@ -203,24 +203,38 @@ int32_t RealTimeValue(sv L, sv attribute) {
   return value.size() == 8 ? T("00:" + std::string(value)) : T(value);
 }
 
-bool RealTimeLine(sv L) { return HasCI(L, "<time") && HasCI(L, "begin=\"") && HasCI(L, "end=\""); }
+bool RealTimeLine(sv L) { return HasCI(L, "<time") && HasCI(L, "begin=\""); }
+
+// An end, when given, must be a time too.
+bool RealTimeEndValid(sv L) { return !HasCI(L, "end=\"") || T(QuotedAttribute(L, "end=\"")) >= 0; }
+
+// The caption: after "<clear/>", or else after the <time> tag itself.
+sv RealTimeCaption(sv L) {
+  const int64_t clear = PosCI(L, "<clear/>");
+  return clear > 0 ? From(L, clear + 8) : After(L, ">");
+}
 
 }  // namespace
 
+// Most files give only begin=: a caption then lasts until the next one.
 extern const TSubtitleFormat kRealTime{
     "RealTime",
     [](const TSubtitleFile& f, int32_t i) {
       const sv L = f.Line(i);
-      return RealTimeLine(L) && T(QuotedAttribute(L, "begin=\"")) >= 0 && T(QuotedAttribute(L, "end=\"")) >= 0;
+      return RealTimeLine(L) && T(QuotedAttribute(L, "begin=\"")) >= 0 && RealTimeEndValid(L);
     },
     [](TReadContext& c) {
       Rebreak(c.Lines, [](sv s) { return BreakBefore(s, {"<time"}, true); });
-      ForEachLine(c, [&](sv L, int32_t) {
-        const int32_t start = RealTimeValue(L, "begin=\""), end = RealTimeValue(L, "end=\"");
-        if (start < 0 || end < 0 || !RealTimeLine(L)) return;
-        const int64_t clear = PosCI(L, "<clear/>");
-        const std::string text = Breaks(Trim(From(L, clear > 0 ? clear + 8 : 8)), "<br>");
-        c.Store(start, end, RemoveTags(text));
+      ForEachLine(c, [&](sv L, int32_t i) {
+        if (!RealTimeLine(L)) return;
+        const int32_t start = RealTimeValue(L, "begin=\"");
+        const sv next = c.Line(i + 1);
+        const int64_t end = HasCI(L, "end=\"") ? RealTimeValue(L, "end=\"")
+                      : RealTimeLine(next)  ? RealTimeValue(next, "begin=\"")
+                                            : int64_t{start} + 2000;
+        if (start < 0 || end < 0) return;
+        const std::string text = Breaks(Trim(RealTimeCaption(L)), "<br>");
+        c.Store(start, end, DecodeCharacterReferences(RemoveTags(text)));
       });
     }};
 
@@ -282,14 +296,16 @@ sv SyncValue(sv L) {
 }
 
 std::string SamiText(sv L) {
-  std::string text = ReplaceText(ReplaceTags(L, "<br", "\r\n"), "&nbsp;", " ", true, true);
-  text = ReplaceText(text, "&quote;", "\"", true, true);
-  text = ReplaceText(text, "&quot;", "\"", true, true);
-  return RemoveTags(Trim(text));
+  const std::string text = RemoveTags(Trim(ReplaceTags(L, "<br", "\r\n")));
+  return std::string(Trim(DecodeCharacterReferences(text)));
 }
+
+bool SyncLine(sv L) { return StartsCI(L, "<sync start="); }
 
 }  // namespace
 
+// A caption shows until the next <SYNC>, whether that one clears the screen
+// (<P>&nbsp;</P>) or brings the next caption.
 extern const TSubtitleFormat kSami{
     "SAMI Captioning",
     [](const TSubtitleFile& f, int32_t i) {
@@ -298,16 +314,18 @@ extern const TSubtitleFormat kSami{
     },
     [](TReadContext& c) {
       Rebreak(c.Lines, RebreakSami);
-      for (int32_t j = 0; j + 2 < c.Count(); ++j) {
+      int32_t next = 0;
+      for (int32_t j = 0; j + 1 < c.Count(); ++j) {
         const sv L = c.Line(j);
-        if (!StartsCI(L, "<sync start=") || Pos(L, ">") <= 13) continue;
+        if (!SyncLine(L) || Pos(L, ">") <= 13) continue;
         const sv value = SyncValue(L);
         const auto start = Digits(value) ? Int(value) : std::optional<int32_t>(0);
-        const sv after = c.Line(j + 2);
-        const sv nextValue = HasCI(after, "<sync start=") ? SyncValue(after) : sv{};
-        const auto next = Digits(nextValue) ? Int(nextValue) : std::nullopt;
-        if (!start || (Digits(nextValue) && !next)) continue;
-        c.Store(*start, next ? int64_t{*next} : int64_t{*start} + 2000, SamiText(c.Line(j + 1)));
+        next = std::max(next, j + 1);
+        while (next < c.Count() && !SyncLine(c.Line(next))) ++next;
+        const sv nextValue = next < c.Count() ? SyncValue(c.Line(next)) : sv{};
+        const auto end = Digits(nextValue) ? Int(nextValue) : std::nullopt;
+        if (!start || (Digits(nextValue) && !end)) continue;
+        c.Store(*start, end ? int64_t{*end} : int64_t{*start} + 2000, SamiText(c.Line(j + 1)));
       }
     }};
 

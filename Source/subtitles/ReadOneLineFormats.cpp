@@ -119,24 +119,31 @@ extern const TSubtitleFormat kCaptionsInc{
       }
     }};
 
-// The CPC-600 marker is the bytes B3 30 4E 45 4E B3 of the file's code page,
-// which reach us decoded.
-constexpr sv kCpcMarker = "\xC2\xB3"
-                          "0NEN\xC2\xB3";
+namespace {
+
+// The CPC-600 marker is the bytes B3 30 4E 45 4E B3 of the author's code
+// page: "?0NEN?" as decoded here. The length of the one at column 12, 0 when
+// the first marker of the line is not there.
+size_t CpcMarkerAt12(sv L) {
+  size_t length = 0;
+  return FindByteMarker(L, "?0NEN?", 0, length) == 11 ? length : 0;
+}
+
+bool CpcLine(sv L) { return Matches(Col(L, 1, 11), "hh:mm:ss:zz") && CpcMarkerAt12(L) > 0; }
+
+}  // namespace
 
 extern const TSubtitleFormat kCpc600{
     "CPC-600",
     [](const TSubtitleFile& f, int32_t i) {
       const TProbeLines p(f, i);
-      return Matches(Col(p.L, 1, 11), "hh:mm:ss:zz") && Matches(Col(p.N, 1, 11), "hh:mm:ss:zz") &&
-             PosCI(p.L, kCpcMarker) == 12 && PosCI(p.N, kCpcMarker) == 12;
+      return CpcLine(p.L) && CpcLine(p.N);
     },
     [](TReadContext& c) {
       for (int32_t i = 0; i + 1 < c.Count(); ++i) {
         const sv L = c.Line(i), N = c.Line(i + 1);
-        if (Matches(Col(L, 1, 11), "hh:mm:ss:zz") && Matches(Col(N, 1, 11), "hh:mm:ss:zz") &&
-            PosCI(L, kCpcMarker) == 12 && PosCI(N, kCpcMarker) == 12)
-          c.Store(T(Col(L, 1, 11)), T(Col(N, 1, 11)), Breaks(From(L, 12 + static_cast<int64_t>(kCpcMarker.size())), "\\"));
+        if (CpcLine(L) && CpcLine(N))
+          c.Store(T(Col(L, 1, 11)), T(Col(N, 1, 11)), Breaks(From(L, 12 + static_cast<int64_t>(CpcMarkerAt12(L))), "\\"));
       }
     }};
 

@@ -38,9 +38,15 @@ std::string BreakBefore(sv s, std::initializer_list<sv> markers, bool ignoreCase
 
 // --- Captions DAT and Captions DAT Text ---
 
-// The text marker of Captions DAT is the bytes 42 F0 20 E9 of the file's code
-// page, which reach us decoded.
+// The text marker of Captions DAT is the bytes 42 F0 20 E9 of the author's
+// code page: "B? ?" as decoded here, made canonical before reading.
+constexpr sv kDatTextMarkerPattern = "B? ?";
 constexpr sv kDatTextMarker = "B\xC3\xB0 \xC3\xA9";
+
+bool HasDatTextMarker(sv L) {
+  size_t length = 0;
+  return FindByteMarker(L, kDatTextMarkerPattern, 0, length) != npos;
+}
 
 sv DatDisplayLine(sv L) {
   const size_t spaces = L.find("     ");
@@ -51,8 +57,12 @@ sv DatTextDisplayLine(sv L) { return AfterNth(L, ' ', 3); }
 
 bool FourteenDigits(sv s) { return s.size() == 14 && Digits(s); }
 
-void ReadCaptionsDat(TReadContext& c, sv entryMarker, sv textMarker, sv (*displayLine)(sv)) {
-  Rebreak(c.Lines, [&](sv s) { return BreakBefore(s, {entryMarker, textMarker}, false); });
+// A text marker Pattern, when given, is first replaced by TextMarker.
+void ReadCaptionsDat(TReadContext& c, sv entryMarker, sv textMarker, sv (*displayLine)(sv), sv pattern = {}) {
+  Rebreak(c.Lines, [&](sv s) {
+    return BreakBefore(pattern.empty() ? std::string(s) : CanonicalMarkers(s, pattern, textMarker),
+                       {entryMarker, textMarker}, false);
+  });
   ForEachLine(c, [&](sv L, int32_t i) {
     if (!Starts(L, entryMarker) || !Digits(Col(L, 3, 16))) return;
     const int64_t start = IntOr(Col(L, 3, 10), 0);
@@ -73,9 +83,9 @@ extern const TSubtitleFormat kCaptionsDat{
     [](const TSubtitleFile& f, int32_t i) {
       const TProbeLines p(f, i);
       const int64_t at = Pos(p.L, "#S");
-      return at > 0 && FourteenDigits(Copy(p.L, at + 2, 14)) && (Has(p.L, kDatTextMarker) || Has(p.N, kDatTextMarker));
+      return at > 0 && FourteenDigits(Copy(p.L, at + 2, 14)) && (HasDatTextMarker(p.L) || HasDatTextMarker(p.N));
     },
-    [](TReadContext& c) { ReadCaptionsDat(c, "#S", kDatTextMarker, DatDisplayLine); }};
+    [](TReadContext& c) { ReadCaptionsDat(c, "#S", kDatTextMarker, DatDisplayLine, kDatTextMarkerPattern); }};
 
 extern const TSubtitleFormat kCaptionsDatText{
     "Captions DAT Text",

@@ -289,6 +289,53 @@ std::string RemoveOverrideBlocks(sv s) {
   return out;
 }
 
+namespace {
+
+// The length of the UTF-8 character at Pos when it is not ASCII; 0 otherwise.
+size_t NonAsciiLength(sv s, size_t pos) {
+  if (pos >= s.size() || static_cast<unsigned char>(s[pos]) < 0x80) return 0;
+  size_t length = 1;
+  while (pos + length < s.size() && (static_cast<unsigned char>(s[pos + length]) & 0xC0) == 0x80) ++length;
+  return length;
+}
+
+// The length of Pattern's match at Pos, 0 when it does not match there.
+size_t MatchAt(sv s, size_t pos, sv pattern) {
+  size_t at = pos;
+  for (const char p : pattern) {
+    if (p == '?') {
+      const size_t length = NonAsciiLength(s, at);
+      if (length == 0) return 0;
+      at += length;
+    } else if (at >= s.size() || Fold(s[at]) != Fold(p)) {
+      return 0;
+    } else {
+      ++at;
+    }
+  }
+  return at - pos;
+}
+
+}  // namespace
+
+size_t FindByteMarker(sv s, sv pattern, size_t from, size_t& length) {
+  for (size_t pos = from; pos < s.size(); ++pos)
+    if ((length = MatchAt(s, pos, pattern)) > 0) return pos;
+  length = 0;
+  return npos;
+}
+
+std::string CanonicalMarkers(sv s, sv pattern, sv canonical) {
+  std::string out;
+  size_t i = 0, length = 0;
+  for (size_t at = FindByteMarker(s, pattern, 0, length); at != npos; at = FindByteMarker(s, pattern, i, length)) {
+    out.append(s.substr(i, at - i)).append(canonical);
+    i = at + length;
+  }
+  out.append(s.substr(i));
+  return out;
+}
+
 std::string RemoveLineStyleMarkers(sv s) {
   std::string out;
   out.reserve(s.size());

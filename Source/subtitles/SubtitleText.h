@@ -94,6 +94,14 @@ std::string DecodeCharacterReferences(sv s);
 std::string SsaBreaksAndSpaces(sv s);
 // Removes SSA override blocks: every "{\" through the next "}".
 std::string RemoveOverrideBlocks(sv s);
+// Markers that formats write as bytes of the author's code page (0xB3, 0xF0)
+// reach us as whatever character the file's code page gives those bytes. In
+// Pattern, "?" stands for any one character outside ASCII; letters match
+// either case. FindByteMarker gives the 0-based position of the first match
+// at or after From (npos when none) and its length in Length.
+size_t FindByteMarker(sv s, sv pattern, size_t from, size_t& length);
+// Every match of Pattern replaced by Canonical.
+std::string CanonicalMarkers(sv s, sv pattern, sv canonical);
 // Removes the style markers at the start of each display line of MPL2 and
 // MicroDVD texts: "/" italic, "\" bold, "_" underline.
 std::string RemoveLineStyleMarkers(sv s);

@@ -6,6 +6,7 @@
 
 #include "QXTextEncoding.h"
 #include "SubtitleEncoding.h"
+#include "SubtitleSamples.h"
 #include "TestSupport.h"
 #include "USubtitles.h"
 
@@ -134,6 +135,23 @@ TEST_F(SubtitleEncoding, UserChoiceOfCodePage) {
   EXPECT_EQ(asKoi8[0], DecodeSubtitleText(Encode(russian[0], "WINDOWS-1251"), "koi8-r"));
   EXPECT_NE(asKoi8, russian);
   EXPECT_EQ(Read(SubRip(russian), "windows-1250"), russian);
+}
+
+// CPC-600 and Captions DAT mark their lines with bytes above 127, which read
+// as different letters in each code page: the formats are found in any.
+TEST_F(SubtitleEncoding, ByteMarkersInAnyCodePage) {
+  for (const qxtest::TSubtitleSample& sample : qxtest::SubtitleSamples()) {
+    if (sample.Format != 5 && sample.Format != 9) continue;
+    for (const char* encoding : {"windows-1250", "windows-1251", "koi8-r"}) {
+      const std::string path = FDir.File("markers.txt");
+      qxtest::WriteFile(path, sample.Text);
+      std::unique_ptr<TSubtitles> track;
+      ASSERT_TRUE(LoadSubtitles(track, path, 0, false, true, sample.FrameRate, encoding)) << encoding;
+      EXPECT_EQ(track->FormatIndex(), sample.Format) << encoding;
+      EXPECT_EQ(track->Count(), static_cast<int32_t>(sample.Items.size())) << encoding;
+      EXPECT_EQ(track->Items(0).Text, sample.Items[0].Text) << encoding;
+    }
+  }
 }
 
 // Bytes that are no character of the file's code page, and C1 controls in

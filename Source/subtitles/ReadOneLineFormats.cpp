@@ -181,8 +181,10 @@ extern const TSubtitleFormat kDvdSubtitleSystem{
 namespace {
 
 // "0:00:01.00 0:00:03.00" or, as many files have it, "00:00:01.00 00:00:03.00".
+bool JacoSubShortHours(sv L) { return Matches(Col(L, 1, 10), "h:mm:ss.zz"); }
+
 bool JacoSubTimes(sv L) {
-  return (Matches(Col(L, 1, 10), "h:mm:ss.zz") && Matches(Col(L, 12, 21), "h:mm:ss.zz")) ||
+  return (JacoSubShortHours(L) && Matches(Col(L, 12, 21), "h:mm:ss.zz")) ||
          (Matches(Col(L, 1, 11), "hh:mm:ss.zz") && Col(L, 12, 12) == " " && Matches(Col(L, 13, 23), "hh:mm:ss.zz"));
 }
 
@@ -199,7 +201,8 @@ extern const TSubtitleFormat kJacoSub{
       ForEachLine(c, [&](sv L, int32_t) {
         const int64_t brace = Pos(L, "}");
         const std::string text = Breaks(Trim(From(L, brace > 0 ? brace + 2 : 2)), "\\n");
-        StoreTimed(c, T(Field(L, ' ', 1)), T(Field(L, ' ', 2)), text);
+        const bool shortHours = JacoSubShortHours(L);
+        StoreTimed(c, T(shortHours ? Col(L, 1, 10) : Col(L, 1, 11)), T(shortHours ? Col(L, 12, 21) : Col(L, 13, 23)), text);
       });
     }};
 

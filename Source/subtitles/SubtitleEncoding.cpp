@@ -31,10 +31,18 @@ uint32_t Displayable(uint32_t codePoint) {
   return IsC1(windows) ? ReplacementCharacter : windows;
 }
 
+// U+0080..U+009F in UTF-8: C2 followed by 80..9F.
+bool HasEncodedC1(std::string_view text) {
+  for (size_t at = text.find('\xC2'); at != std::string_view::npos; at = text.find('\xC2', at + 1))
+    if (at + 1 < text.size() && IsC1(static_cast<unsigned char>(text[at + 1]))) return true;
+  return false;
+}
+
 // Text as UTF-8 free of C1 controls. Well-formed UTF-8 is kept; a byte that
 // does not form UTF-8 reads as its Windows-1252 character (a Latin-1 word
 // pasted into a UTF-8 file).
 std::string DisplayableUTF8(std::string_view text) {
+  if (!HasEncodedC1(text) && IsValidUTF8(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
@@ -92,9 +100,14 @@ struct TDetectorDeleter {
   void operator()(uchardet_t detector) const { uchardet_delete(detector); }
 };
 
+// The detector is sure long before this much text; files are read whole,
+// so the rest would only cost time.
+constexpr size_t kDetectorSample = 1 << 20;
+
 std::string Detect(std::string_view bytes) {
   const std::unique_ptr<uchardet, TDetectorDeleter> detector(uchardet_new());
   if (!detector) return {};
+  bytes = bytes.substr(0, kDetectorSample);
   if (uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) return {};
   uchardet_data_end(detector.get());
   const char* name = uchardet_get_charset(detector.get());
@@ -105,9 +118,9 @@ bool IsAuto(std::string_view encoding) {
   return encoding.empty() || encoding == AutoSubtitleEncoding;
 }
 
-}  // namespace
-
-std::string DetectSubtitleCharset(std::string_view bytes) {
+// The code page the detector finds for bytes that are not UTF-8, in iconv's
+// spelling; "WINDOWS-1252" when the detector has no answer.
+std::string DetectCharset(std::string_view bytes) {
   const std::string found = Detect(bytes);
   if (found.empty() || found == "ASCII") return std::string(kFallbackCharset);
   if (HasC1Bytes(bytes))
@@ -115,6 +128,8 @@ std::string DetectSubtitleCharset(std::string_view bytes) {
       if (found == page.Iso) return std::string(page.Windows);
   return found;
 }
+
+}  // namespace
 
 std::string DecodeSubtitleText(std::string_view bytes, std::string_view encoding) {
   std::string out;
@@ -127,7 +142,7 @@ std::string DecodeSubtitleText(std::string_view bytes, std::string_view encoding
   if (IsValidUTF8(bytes)) return DisplayableUTF8(bytes);
 
   if (!IsAuto(encoding) && Convert(bytes, std::string(encoding), out)) return DisplayableUTF8(out);
-  const std::string charset = DetectSubtitleCharset(bytes);
+  const std::string charset = DetectCharset(bytes);
   if (charset == "UTF-8") return DisplayableUTF8(bytes);
   if (Convert(bytes, charset, out)) return DisplayableUTF8(out);
   return DisplayableUTF8(Windows1252ToUTF8(bytes));

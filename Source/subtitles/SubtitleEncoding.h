@@ -21,9 +21,4 @@ namespace qx {
 // no C1 control character (U+0080..U+009F) is ever returned.
 std::string DecodeSubtitleText(std::string_view Bytes, std::string_view Encoding = AutoSubtitleEncoding);
 
-// The code page the detector finds for bytes that are not UTF-8, in iconv's
-// spelling, adjusted for files written on Windows; "WINDOWS-1252" when the
-// detector has no answer.
-std::string DetectSubtitleCharset(std::string_view Bytes);
-
 }  // namespace qx

@@ -155,8 +155,9 @@ void TSubtitles::SetCapacity(int32_t newCapacity) {
 }
 
 void TSubtitles::SortByStart() {
-  std::stable_sort(FItems.begin(), FItems.end(),
-                   [](const TSubtitleItem& a, const TSubtitleItem& b) { return a.InitialTime < b.InitialTime; });
+  auto earlier = [](const TSubtitleItem& a, const TSubtitleItem& b) { return a.InitialTime < b.InitialTime; };
+  if (std::is_sorted(FItems.begin(), FItems.end(), earlier)) return;
+  std::stable_sort(FItems.begin(), FItems.end(), earlier);
 }
 
 TSubtitleItem TSubtitles::Items(int32_t index) const {

@@ -208,15 +208,56 @@ sv QuotedAttribute(sv L, sv attribute) {
   return close == npos ? L.substr(from) : L.substr(from, close - from);
 }
 
-int32_t RealTimeValue(sv L, sv attribute) {
-  const sv value = QuotedAttribute(L, attribute);
-  return value.size() == 8 ? T("00:" + std::string(value)) : T(value);
+// RealText seconds, "ss", "ss.f" or ".f", in milliseconds (fraction digits
+// beyond the third are ignored).
+std::optional<int64_t> RealTextSeconds(sv field) {
+  const size_t point = field.find('.');
+  const sv whole = field.substr(0, point);
+  const sv fraction = point == npos ? sv{} : field.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  const auto seconds = whole.empty() ? std::optional<int32_t>(0) : Digits(whole) ? Int(whole) : std::nullopt;
+  if (!seconds || (point != npos && !Digits(fraction))) return std::nullopt;
+  std::string ms(fraction.substr(0, 3));
+  ms.resize(3, '0');
+  return int64_t{*seconds} * 1000 + IntOr(ms, 0);
 }
+
+// A RealText clock value: [[[days:]hours:]minutes:]seconds, with an optional
+// "s" at the end ("3", "3.5", "1:20", "0:03:24.8"); -1 when it is not one.
+int64_t RealTextTime(sv value) {
+  if (value.ends_with('s')) value.remove_suffix(1);
+  int64_t ms = 0;
+  for (const int64_t unit : {1000, 60000, 3600000, 86400000}) {
+    const size_t colon = value.rfind(':');
+    const sv field = colon == npos ? value : value.substr(colon + 1);
+    const auto count = Digits(field) ? Int(field) : std::nullopt;
+    const auto part = unit == 1000 ? RealTextSeconds(field) : count ? std::optional(*count * unit) : std::nullopt;
+    if (!part) return -1;
+    ms += *part;
+    if (colon == npos) return ms;
+    value = value.substr(0, colon);
+  }
+  return -1;
+}
+
+int64_t RealTimeValue(sv L, sv attribute) { return RealTextTime(QuotedAttribute(L, attribute)); }
 
 bool RealTimeLine(sv L) { return HasCI(L, "<time") && HasCI(L, "begin=\""); }
 
 // An end, when given, must be a time too.
-bool RealTimeEndValid(sv L) { return !HasCI(L, "end=\"") || T(QuotedAttribute(L, "end=\"")) >= 0; }
+bool RealTimeEndValid(sv L) { return !HasCI(L, "end=\"") || RealTimeValue(L, "end=\"") >= 0; }
+
+// "<br>" and "<br/>" break the line (one before the next <time> breaks nothing).
+std::string RealTimeText(sv caption) {
+  const std::string text = RemoveTags(ReplaceTags(Trim(caption), "<br", "\r\n"));
+  return DecodeCharacterReferences(Trim(text));
+}
+
+// What follows the <window ...> tag of a line; "" without one.
+sv AfterWindowTag(sv L) {
+  const size_t at = Find(L, "<window", 0, true);
+  return at == npos ? sv{} : After(L.substr(at), ">");
+}
 
 // The caption: after "<clear/>", or else after the <time> tag itself.
 sv RealTimeCaption(sv L) {
@@ -227,24 +268,25 @@ sv RealTimeCaption(sv L) {
 }  // namespace
 
 // Most files give only begin=: a caption then lasts until the next one.
+// Text in the window before the first <time> shows from the start.
 extern const TSubtitleFormat kRealTime{
     "RealTime",
     [](const TSubtitleFile& f, int32_t i) {
       const sv L = f.Line(i);
-      return RealTimeLine(L) && T(QuotedAttribute(L, "begin=\"")) >= 0 && RealTimeEndValid(L);
+      return RealTimeLine(L) && RealTimeValue(L, "begin=\"") >= 0 && RealTimeEndValid(L);
     },
     [](TReadContext& c) {
       Rebreak(c.Lines, [](sv s) { return BreakBefore(s, {"<time"}, true); });
       ForEachLine(c, [&](sv L, int32_t i) {
-        if (!RealTimeLine(L)) return;
-        const int32_t start = RealTimeValue(L, "begin=\"");
         const sv next = c.Line(i + 1);
-        const int64_t end = HasCI(L, "end=\"") ? RealTimeValue(L, "end=\"")
-                      : RealTimeLine(next)  ? RealTimeValue(next, "begin=\"")
-                                            : int64_t{start} + 2000;
-        if (start < 0 || end < 0) return;
-        const std::string text = Breaks(Trim(RealTimeCaption(L)), "<br>");
-        c.Store(start, end, DecodeCharacterReferences(RemoveTags(text)));
+        const int64_t nextBegin = RealTimeLine(next) ? RealTimeValue(next, "begin=\"") : -1;
+        if (!RealTimeLine(L)) {
+          if (nextBegin >= 0) c.Store(0, nextBegin, RealTimeText(AfterWindowTag(L)));
+          return;
+        }
+        const int64_t start = RealTimeValue(L, "begin=\"");
+        const int64_t end = HasCI(L, "end=\"") ? RealTimeValue(L, "end=\"") : nextBegin >= 0 ? nextBegin : start + 2000;
+        if (start >= 0 && end >= 0) c.Store(start, end, RealTimeText(RealTimeCaption(L)));
       });
     }};
 

@@ -63,6 +63,12 @@ TEST(SubtitleWildFiles, VariantsAreDetectedAndRead) {
        "<window duration=\"0:00:10.00\">\n<time begin=\"0:00:01.0\"/><clear/>Hello<br>World\n"
        "<time begin=\"0:00:03.5\"/>Bye\n</window>\n",
        34, {{1000, 3500, "Hello\r\nWorld"}, {3500, 5500, "Bye"}}},
+      {"RealText, short clock values",
+       "<window duration=\"30\" bgcolor=\"yellow\">\nMary had a little lamb,\n<br/><time begin=\"3\"/>little lamb,\n"
+       "<br/><time begin=\"6.5\"/>little<br/>lamb.\n<br/><time begin=\"1:09\"/><clear/>Mary had a little lamb,\n</window>\n",
+       34,
+       {{0, 3000, "Mary had a little lamb,"}, {3000, 6500, "little lamb,"}, {6500, 69000, "little\r\nlamb."},
+        {69000, 71000, "Mary had a little lamb,"}}},
   };
   for (const TCase& c : cases) ExpectReads(c);
 }

@@ -96,33 +96,31 @@ TEST(Button, RunsItsCommandOnlyForAReleaseOverIt) {
   }
 }
 
-// A button without a command but with a menu opens the menu below itself on
-// a left click and ignores a right click.
-TEST(Button, MenuButtonOpensItsMenuBelowItself) {
-  TRecordingHost Host;
-  TQXButton B;
-  SetUpButton(Host, B);
-  B.Tag = 1;
-  B.PopupMenu = "Add";
-  B.MouseDown(TQXMouseButton::Right, 0, 12, 12);
-  B.MouseUp(TQXMouseButton::Right, 0, 12, 12);
-  EXPECT_TRUE(Host.Menus.empty());
-  B.MouseDown(TQXMouseButton::Left, 0, 12, 12);
-  B.MouseUp(TQXMouseButton::Left, 0, 13, 14);
-  ASSERT_EQ(Host.Menus.size(), 1u);
-  EXPECT_EQ(Host.Menus[0], (TMenuRequest{"Add", 10, 18}));
-}
-
-// A command button with a context menu opens it where the right button
-// was released.
-TEST(Button, CommandButtonOpensItsContextMenuAtThePointer) {
-  TRecordingHost Host;
-  TQXButton B;
-  SetUpButton(Host, B);
-  B.PopupMenu = "General";
-  B.MouseUp(TQXMouseButton::Right, 0, 15, 11);
-  ASSERT_EQ(Host.Menus.size(), 1u);
-  EXPECT_EQ(Host.Menus[0], (TMenuRequest{"General", 15, 11}));
+// A menu button (no command) opens its menu below itself on a left click
+// and ignores a right click; a command button opens its context menu where
+// the right button is released.
+TEST(Button, MenusOpenBelowMenuButtonsAndAtThePointer) {
+  struct TCase {
+    int Tag;
+    TQXMouseButton Button;
+    std::vector<TMenuRequest> Menus;
+  };
+  const TCase Cases[] = {
+      {1, TQXMouseButton::Left, {{"Menu", 10, 18}}},
+      {1, TQXMouseButton::Right, {}},
+      {0, TQXMouseButton::Right, {{"Menu", 15, 11}}},
+      {0, TQXMouseButton::Left, {}},
+  };
+  for (const TCase& C : Cases) {
+    TRecordingHost Host;
+    TQXButton B;
+    SetUpButton(Host, B);
+    B.Tag = C.Tag;
+    B.PopupMenu = "Menu";
+    B.MouseDown(C.Button, 0, 15, 11);
+    B.MouseUp(C.Button, 0, 15, 11);
+    EXPECT_EQ(Host.Menus, C.Menus) << "tag " << C.Tag << " button " << int(C.Button);
+  }
 }
 
 // A two-state button does not check itself when clicked: it shows the

@@ -165,8 +165,10 @@ void TQXTextStrip::MoveStrip(int Offset) {
 }
 
 void TQXTextStrip::SetBounds(const TRect& Bounds) {
+  const bool Placed = Width() > 0;
   TQXCustomFontControl::SetBounds(Bounds);
-  if (Overflows()) MoveStrip(FOffset);
+  // A text set before the control had its place starts where a new text would.
+  if (Overflows() && Placed) MoveStrip(FOffset);
   else FOffset = InitialOffset();
 }
 

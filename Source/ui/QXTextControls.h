@@ -95,7 +95,9 @@ class TQXTextStrip : public TQXCustomFontControl {
 // middle, with its edges fading out over 6 pixels. With AutoScroll a long
 // title also travels slowly from end to end and back while nobody drags it.
 //
-// Loader: as TQXCustomFontControl; SetText (the title); AutoScroll.
+// Loader: as TQXCustomFontControl; SetText (the title). Owner: SetAutoScroll
+// while playing if wanted, off again when playback pauses or stops, so an
+// idle player paints nothing.
 class TQXText : public TQXTextStrip {
  public:
   static constexpr int EdgeFade = 6;

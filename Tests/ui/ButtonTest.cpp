@@ -22,6 +22,17 @@ void SetUpButton(TRecordingHost& Host, TButton& B) {
 
 TColor32 Shown(TRecordingHost& Host, TQXGraphicControl& B) { return Host.Render(B).Pixel(13, 13); }
 
+// A plain button on its host that counts its clicks.
+struct TCountingButton {
+  TCountingButton() {
+    SetUpButton(Host, B);
+    B.OnClick = [this] { ++Clicks; };
+  }
+  TRecordingHost Host;
+  TQXButton B;
+  int Clicks = 0;
+};
+
 // A fade of 5 steps: five ticks raise the highlight step by step, a sixth
 // settles on the highlighted state and leaves the clock; leaving counts back
 // down the same way.
@@ -77,11 +88,8 @@ TEST(Button, RunsItsCommandOnlyForAReleaseOverIt) {
       {"right button", {}, 12, 12, TQXMouseButton::Right, 0},
   };
   for (const TCase& C : Cases) {
-    TRecordingHost Host;
-    TQXButton B;
-    SetUpButton(Host, B);
-    int Clicks = 0;
-    B.OnClick = [&] { ++Clicks; };
+    TCountingButton Counting;
+    auto& [Host, B, Clicks] = Counting;
     B.MouseEnter();
     B.MouseDown(C.Button, 0, 12, 12);
     for (const auto& [X, Y] : C.Moves) {
@@ -159,11 +167,8 @@ TEST(Button, TwoStateButtonFollowsItsCommand) {
 
 // Enter and Space work the focused button; the focus shows as a dotted frame.
 TEST(Button, KeyboardPressesAndFocusFrame) {
-  TRecordingHost Host;
-  TQXButton B;
-  SetUpButton(Host, B);
-  int Clicks = 0;
-  B.OnClick = [&] { ++Clicks; };
+  TCountingButton Counting;
+  auto& [Host, B, Clicks] = Counting;
   EXPECT_TRUE(B.Focusable());
   EXPECT_TRUE(B.KeyPress(Qt::Key_Space, 0));
   EXPECT_TRUE(B.KeyPress(Qt::Key_Return, 0));
@@ -181,11 +186,8 @@ TEST(Button, KeyboardPressesAndFocusFrame) {
 
 // A disabled button shows its normal sprite and ignores the mouse and keys.
 TEST(Button, DisabledButtonIgnoresInput) {
-  TRecordingHost Host;
-  TQXButton B;
-  SetUpButton(Host, B);
-  int Clicks = 0;
-  B.OnClick = [&] { ++Clicks; };
+  TCountingButton Counting;
+  auto& [Host, B, Clicks] = Counting;
   B.MouseEnter();
   B.SetEnabled(false);
   B.MouseDown(TQXMouseButton::Left, 0, 12, 12);

@@ -490,7 +490,7 @@ void TQXSlider::MouseMove(uint8_t Shift, int X, int Y) {
   const int Pixel = Along(X, Y);
   if (!FDragging) {
     if (Style == ssComplex || Style == ssMix)
-      SetThumbState(Contains(X, Y) && OnThumb(Pixel, FThumbPos) ? tsHighlighted : tsNormal);
+      SetThumbState(Enabled() && Contains(X, Y) && OnThumb(Pixel, FThumbPos) ? tsHighlighted : tsNormal);
     return;
   }
   int V = 0;

@@ -34,6 +34,7 @@ struct TBuildContext {
   GstElement* AudioFilter = nullptr;
   GstElement* Volume = nullptr;
   GstElement* VideoSink = nullptr;
+  GstElement* VideoFilter = nullptr;
   int NullOutputs = 0;
 };
 
@@ -181,11 +182,18 @@ GstElement* CreateVideoOutput(TBuildContext& context) {
 }
 
 bool RenderVideo(TBuildContext& context, GstPad* pad) {
-  if (context.Settings.VideoFilterEnabled) DebugLog("* WARNING * The video filter is not available here");
+  std::vector<GstElement*> chain;
+  GstElement* filter = nullptr;
+  if (context.Settings.VideoFilterEnabled) {
+    // The converter in front stays in passthrough until an effect asks for YUY2.
+    filter = CreateQXVideoFilter(QXVideoFilterGraphName);
+    chain = {Make("videoconvert", "Video Filter Converter"), filter};
+  }
   GstElement* sink = CreateVideoOutput(context);
-  if (!AddChain(context, pad, {Make("videoconvert", "Video Converter"), Make("videoscale", "Video Scaler"), sink}))
-    return false;
+  chain.insert(chain.end(), {Make("videoconvert", "Video Converter"), Make("videoscale", "Video Scaler"), sink});
+  if (!AddChain(context, pad, chain)) return false;
   context.VideoSink = sink;
+  context.VideoFilter = filter;
   return true;
 }
 
@@ -319,6 +327,7 @@ HRESULT BuildOwnGraph(const std::string& path, TQXGraph& graph, const TBuildSett
   if (!outcome.HasAudio && !outcome.HasVideo) return S_FALSE;
   outcome.Volume = context->Volume;
   outcome.AudioFilter = QXAudioFilterOf(context->AudioFilter);
+  outcome.VideoFilter = QXVideoFilterOf(context->VideoFilter);
   if (outcome.HasVideo) ReadVideoFacts(context->VideoSink, outcome);
   return S_OK;
 }

@@ -203,4 +203,35 @@ std::string EncodePNG(const TQXBitmap32& Bitmap) {
   return Out;
 }
 
+std::string EncodeBMP(const TQXBitmap32& Bitmap) {
+  if (Bitmap.Empty()) return {};
+  constexpr uint32_t HeadersBytes = 14 + 40;
+  const uint32_t RowBytes = (uint32_t(Bitmap.Width()) * 3 + 3) & ~3u;
+  const uint32_t ImageBytes = RowBytes * uint32_t(Bitmap.Height());
+  std::string Out(HeadersBytes + ImageBytes, '\0');
+  auto Put = [&Out](size_t Offset, uint32_t Value, int Bytes) {
+    for (int I = 0; I < Bytes; ++I) Out[Offset + I] = char((Value >> (8 * I)) & 0xFF);
+  };
+  Out[0] = 'B';
+  Out[1] = 'M';
+  Put(2, HeadersBytes + ImageBytes, 4);
+  Put(10, HeadersBytes, 4);
+  Put(14, 40, 4);
+  Put(18, uint32_t(Bitmap.Width()), 4);
+  Put(22, uint32_t(Bitmap.Height()), 4);  // positive: bottom-up
+  Put(26, 1, 2);
+  Put(28, 24, 2);
+  Put(34, ImageBytes, 4);
+  for (int Y = 0; Y < Bitmap.Height(); ++Y) {
+    const TColor32* Source = Bitmap.Scanline(Bitmap.Height() - 1 - Y);
+    char* Target = Out.data() + HeadersBytes + size_t(Y) * RowBytes;
+    for (int X = 0; X < Bitmap.Width(); ++X) {
+      Target[3 * X] = char(BlueComponent(Source[X]));
+      Target[3 * X + 1] = char(GreenComponent(Source[X]));
+      Target[3 * X + 2] = char(RedComponent(Source[X]));
+    }
+  }
+  return Out;
+}
+
 }  // namespace qx

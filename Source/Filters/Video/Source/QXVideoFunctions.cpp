@@ -1,6 +1,7 @@
 #include "QXVideoFunctions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -31,6 +32,27 @@ const THueTables& HueTables() {
 
 inline uint8_t Clamp8(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
 
+// Views of a row that let the loops below work on whole pixels and
+// macropixels in vector registers: a unit is one pixel (luma in the low
+// byte, chroma in the high byte), a macropixel Y0 U Y1 V from the low byte up.
+typedef uint16_t TUnit __attribute__((may_alias));
+typedef uint32_t TMacropixel __attribute__((may_alias));
+static_assert(std::endian::native == std::endian::little, "the unit views assume little-endian bytes");
+
+inline TUnit* Units(const TYUY2Frame& frame, int r) { return reinterpret_cast<TUnit*>(frame.Row(r)); }
+inline TMacropixel* Macropixels(const TYUY2Frame& frame, int r) { return reinterpret_cast<TMacropixel*>(frame.Row(r)); }
+
+inline int LumaOf(TUnit unit) { return unit & 0xFF; }
+inline TUnit WithLuma(TUnit unit, int luma) { return static_cast<TUnit>((unit & 0xFF00) | luma); }
+
+// Processors with AVX2 get a second build of the effects, with vectors
+// twice as wide as the x86-64 baseline's.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QX_VECTOR_CLONES
+#endif
+
 // Neighbourhood walks shared by soften and sharpen: each luma of rows 0..H-2
 // and columns 0..W-2 from itself, its right, lower and lower-right neighbours,
 // none of which has been changed yet.
@@ -38,19 +60,20 @@ template <typename Kernel>
 void WalkTopLeftSquares(const TYUY2Frame& frame, Kernel kernel) {
   const int last = frame.EvenWidth() - 1;
   for (int r = 0; r + 1 < frame.Height; ++r) {
-    uint8_t* __restrict row = frame.Row(r);
-    const uint8_t* __restrict below = frame.Row(r + 1);
-    for (int x = 0; x < last; ++x) row[2 * x] = kernel(row[2 * x], row[2 * x + 2], below[2 * x], below[2 * x + 2]);
+    TUnit* __restrict row = Units(frame, r);
+    const TUnit* __restrict below = Units(frame, r + 1);
+    for (int x = 0; x < last; ++x)
+      row[x] = WithLuma(row[x], kernel(LumaOf(row[x]), LumaOf(row[x + 1]), LumaOf(below[x]), LumaOf(below[x + 1])));
   }
 }
 
-// Applies Op to every luma byte of rows FirstRow, FirstRow + RowStep, ...
+// Applies Op to every luma of rows FirstRow, FirstRow + RowStep, ...
 template <typename Op>
 void ForEachLuma(const TYUY2Frame& frame, int firstRow, int rowStep, Op op) {
   const int width = frame.EvenWidth();
   for (int r = firstRow; r < frame.Height; r += rowStep) {
-    uint8_t* row = frame.Row(r);
-    for (int x = 0; x < width; ++x) row[2 * x] = op(row[2 * x]);
+    TUnit* row = Units(frame, r);
+    for (int x = 0; x < width; ++x) row[x] = WithLuma(row[x], op(LumaOf(row[x])));
   }
 }
 
@@ -67,40 +90,32 @@ TNoiseSource::TNoiseSource(uint32_t seed) {
   }
 }
 
-const std::array<uint32_t, TNoiseSource::Lanes>& TNoiseSource::Next() {
-  for (uint32_t& s : FState) {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-  }
-  return FState;
-}
-
 int HueSin(int degrees) { return HueTables().Sin[std::clamp(degrees, -kHueRange, kHueRange) + kHueRange]; }
 int HueCos(int degrees) { return HueTables().Cos[std::clamp(degrees, -kHueRange, kHueRange) + kHueRange]; }
 
+QX_VECTOR_CLONES
 void Soften(const TYUY2Frame& frame) {
-  WalkTopLeftSquares(frame, [](int y, int right, int down, int diagonal) {
-    return static_cast<uint8_t>((y + right + down + diagonal) >> 2);
-  });
+  WalkTopLeftSquares(frame,
+                     [](int y, int right, int down, int diagonal) { return (y + right + down + diagonal) >> 2; });
 }
 
+QX_VECTOR_CLONES
 void Sharpen(const TYUY2Frame& frame) {
   WalkTopLeftSquares(
       frame, [](int y, int right, int down, int diagonal) { return Clamp8((5 * y - right - down - diagonal) >> 1); });
 }
 
+QX_VECTOR_CLONES
 void Grayscale(const TYUY2Frame& frame) {
   const int macropixels = frame.EvenWidth() / 2;
   for (int r = 0; r < frame.Height; ++r) {
-    uint8_t* row = frame.Row(r);
-    for (int m = 0; m < macropixels; ++m) {
-      row[4 * m + 1] = 112;
-      row[4 * m + 3] = 144;
-    }
+    TMacropixel* row = Macropixels(frame, r);
+    // U 112 in the second byte, V 144 in the fourth.
+    for (int m = 0; m < macropixels; ++m) row[m] = (row[m] & 0x00FF00FFu) | 0x90007000u;
   }
 }
 
+QX_VECTOR_CLONES
 void Negative(const TYUY2Frame& frame) {
   const int bytes = 2 * frame.EvenWidth();
   for (int r = 0; r < frame.Height; ++r) {
@@ -115,74 +130,100 @@ void FlipVertical(const TYUY2Frame& frame) {
     std::swap_ranges(frame.Row(r), frame.Row(r) + bytes, frame.Row(frame.Height - 1 - r));
 }
 
+QX_VECTOR_CLONES
 void FlipHorizontal(const TYUY2Frame& frame) {
   const int macropixels = frame.EvenWidth() / 2;
-  // Macropixel m takes the place of macropixel M - 1 - m with its two luma
-  // bytes exchanged; its U and V stay U and V.
-  auto mirrored = [](const uint8_t* p) { return std::array<uint8_t, 4>{p[2], p[1], p[0], p[3]}; };
   for (int r = 0; r < frame.Height; ++r) {
-    uint8_t* row = frame.Row(r);
-    for (int left = 0, right = macropixels - 1; left <= right; ++left, --right) {
-      const std::array<uint8_t, 4> a = mirrored(row + 4 * left);
-      const std::array<uint8_t, 4> b = mirrored(row + 4 * right);
-      std::memcpy(row + 4 * left, b.data(), 4);
-      std::memcpy(row + 4 * right, a.data(), 4);
-    }
+    TMacropixel* row = Macropixels(frame, r);
+    // Macropixel m takes the place of macropixel M - 1 - m with its two luma
+    // bytes exchanged; its U and V stay U and V.
+    std::reverse(row, row + macropixels);
+    for (int m = 0; m < macropixels; ++m)
+      row[m] = (row[m] & 0xFF00FF00u) | ((row[m] & 0xFFu) << 16) | ((row[m] >> 16) & 0xFFu);
   }
 }
 
+QX_VECTOR_CLONES
 void Scanlines(const TYUY2Frame& frame) {
-  ForEachLuma(frame, 0, 2, [](uint8_t y) { return static_cast<uint8_t>(y >> 1); });
+  ForEachLuma(frame, 0, 2, [](int y) { return y >> 1; });
 }
 
+// The colour effects below compute in 16-bit lanes (twice as many per
+// vector as 32-bit ones). Their values are limited to the documented ranges
+// first, which keeps every intermediate result within 16 bits: with hue in
+// -180..180 the sine and cosine stay within +-127 except cos 0 = 128, so a
+// rotated chroma stays within +-254 and times a saturation of at most 128
+// within +-32512.
+inline int16_t DivideBy64(int x) { return static_cast<int16_t>(static_cast<int16_t>(x) / 64); }
+inline int16_t DivideBy128(int x) { return static_cast<int16_t>(static_cast<int16_t>(x) / 128); }
+inline int16_t Clamp16To8(int x) { return static_cast<int16_t>(std::clamp<int16_t>(static_cast<int16_t>(x), 0, 255)); }
+
+QX_VECTOR_CLONES
 void BrightnessContrast(const TYUY2Frame& frame, int brightness, int contrast) {
+  const int16_t offset = static_cast<int16_t>(std::clamp(brightness, -128, 128));
   if (contrast == NeutralContrast) {
-    ForEachLuma(frame, 0, 1, [brightness](uint8_t y) { return Clamp8(y + brightness); });
+    ForEachLuma(frame, 0, 1, [offset](int y) { return Clamp16To8(y + offset); });
     return;
   }
-  const int bytes = 2 * frame.EvenWidth();
+  const int16_t factor = static_cast<int16_t>(std::clamp(contrast, 0, 128));
+  const int width = frame.EvenWidth();
   for (int r = 0; r < frame.Height; ++r) {
-    uint8_t* row = frame.Row(r);
-    for (int i = 0; i < bytes; i += 2) {
-      row[i] = Clamp8((((row[i] + brightness - 128) * contrast) >> 6) + 128);
-      row[i + 1] = Clamp8((((row[i + 1] - 128) * contrast) >> 6) + 128);
+    TUnit* row = Units(frame, r);
+    for (int x = 0; x < width; ++x) {
+      // (luma + offset - 128) lies in -256..256, times the factor within 16 bits.
+      const int16_t y = static_cast<int16_t>(LumaOf(row[x]) + offset - 128);
+      const int16_t c = static_cast<int16_t>((row[x] >> 8) - 128);
+      const int16_t newY = Clamp16To8((static_cast<int16_t>(y * factor) >> 6) + 128);
+      const int16_t newC = Clamp16To8((static_cast<int16_t>(c * factor) >> 6) + 128);
+      row[x] = static_cast<TUnit>(newY | (newC << 8));
     }
   }
 }
 
+QX_VECTOR_CLONES
 void HueSaturation(const TYUY2Frame& frame, int hue, int saturation) {
-  const int sine = HueSin(hue);
-  const int cosine = HueCos(hue);
+  const int16_t sine = static_cast<int16_t>(HueSin(hue));
+  const int16_t cosine = static_cast<int16_t>(HueCos(hue));
+  const int16_t factor = static_cast<int16_t>(std::clamp(saturation, 0, 128));
   const int macropixels = frame.EvenWidth() / 2;
   for (int r = 0; r < frame.Height; ++r) {
-    uint8_t* row = frame.Row(r);
+    TUnit* row = Units(frame, r);
     for (int m = 0; m < macropixels; ++m) {
-      const int u = row[4 * m + 1] - 128;
-      const int v = row[4 * m + 3] - 128;
+      const int16_t u = static_cast<int16_t>((row[2 * m] >> 8) - 128);
+      const int16_t v = static_cast<int16_t>((row[2 * m + 1] >> 8) - 128);
       // Every division truncates toward zero, term by term.
-      const int t1 = (u * cosine) / 128 + (v * sine) / 128;
-      const int t2 = (v * cosine) / 128 - (u * sine) / 128;
-      row[4 * m + 1] = Clamp8((t1 * saturation) / 64 + 128);
-      row[4 * m + 3] = Clamp8((t2 * saturation) / 64 + 128);
+      const int16_t t1 = static_cast<int16_t>(DivideBy128(u * cosine) + DivideBy128(v * sine));
+      const int16_t t2 = static_cast<int16_t>(DivideBy128(v * cosine) - DivideBy128(u * sine));
+      const int16_t newU = Clamp16To8(DivideBy64(t1 * factor) + 128);
+      const int16_t newV = Clamp16To8(DivideBy64(t2 * factor) + 128);
+      row[2 * m] = static_cast<TUnit>((row[2 * m] & 0xFF) | (newU << 8));
+      row[2 * m + 1] = static_cast<TUnit>((row[2 * m + 1] & 0xFF) | (newV << 8));
     }
   }
 }
 
+QX_VECTOR_CLONES
 void Noise(const TYUY2Frame& frame, int amount, TNoiseSource& source) {
-  if (amount <= 0) return;
+  const uint16_t scale = static_cast<uint16_t>(std::clamp(amount, 0, 128));
+  if (!scale) return;
+  const int16_t half = static_cast<int16_t>(scale / 2);
   const int width = frame.EvenWidth();
-  const int half = amount / 2;
   constexpr int lanes = TNoiseSource::Lanes;
+  auto add = [scale, half](TUnit unit, uint32_t random) {
+    // The low 16 bits scaled into 0 .. amount - 1.
+    const int16_t n = static_cast<int16_t>((static_cast<uint32_t>(static_cast<uint16_t>(random)) * scale) >> 16);
+    return WithLuma(unit, Clamp16To8(LumaOf(unit) + n - half));
+  };
   for (int r = 0; r < frame.Height; ++r) {
-    uint8_t* row = frame.Row(r);
-    for (int x = 0; x < width; x += lanes) {
+    TUnit* row = Units(frame, r);
+    int x = 0;
+    for (; x + lanes <= width; x += lanes) {
       const std::array<uint32_t, lanes>& values = source.Next();
-      const int count = std::min(lanes, width - x);
-      for (int j = 0; j < count; ++j) {
-        // The low 16 bits scaled into 0 .. amount - 1.
-        const int n = static_cast<int>(((values[j] & 0xFFFF) * static_cast<uint32_t>(amount)) >> 16);
-        row[2 * (x + j)] = Clamp8(row[2 * (x + j)] + n - half);
-      }
+      for (int j = 0; j < lanes; ++j) row[x + j] = add(row[x + j], values[j]);
+    }
+    if (x < width) {
+      const std::array<uint32_t, lanes>& values = source.Next();
+      for (int j = 0; x + j < width; ++j) row[x + j] = add(row[x + j], values[j]);
     }
   }
 }

@@ -56,8 +56,15 @@ class TNoiseSource {
  public:
   static constexpr int Lanes = 16;
   explicit TNoiseSource(uint32_t Seed = 0x9E3779B9u);
-  // Lanes values, each uniform in 0..65535.
-  const std::array<uint32_t, Lanes>& Next();
+  // Lanes fresh values; each one's low 16 bits are uniform in 0..65535.
+  const std::array<uint32_t, Lanes>& Next() {
+    for (uint32_t& s : FState) {
+      s ^= s << 13;
+      s ^= s >> 17;
+      s ^= s << 5;
+    }
+    return FState;
+  }
 
  private:
   std::array<uint32_t, Lanes> FState;

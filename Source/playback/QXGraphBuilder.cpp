@@ -10,8 +10,8 @@
 #include <pugixml.hpp>
 
 #include "QXConfig.h"
-#include "QXVideoPlacement.h"
 #include "QXSettings.h"
+#include "QXVideoPlacement.h"
 #include "QXXMLReader.h"
 #include "UDebug.h"
 #include "UFunctions.h"
@@ -35,6 +35,7 @@ struct TBuildContext {
   GstElement* Volume = nullptr;
   GstElement* VideoSink = nullptr;
   GstElement* VideoFilter = nullptr;
+  int AudioStreams = 0;
   int NullOutputs = 0;
 };
 
@@ -66,9 +67,9 @@ GstElement* Make(const char* factory, const std::string& name) {
   return element;
 }
 
-// Adds Chain to the pipeline, links it in order and to Pad, and starts it.
-// On failure removes it again.
-bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*>& chain) {
+// Adds Chain to the pipeline, links it in order, from Pad (when given) and on
+// to Onward (when given), and starts it. On failure removes it again.
+bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*>& chain, GstPad* onward = nullptr) {
   for (GstElement* element : chain) {
     if (element) continue;
     for (GstElement* made : chain)
@@ -78,9 +79,16 @@ bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*
   for (GstElement* element : chain) gst_bin_add(GST_BIN(context.Pipeline), element);
   bool linked = true;
   for (size_t i = 1; i < chain.size() && linked; ++i) linked = gst_element_link(chain[i - 1], chain[i]);
-  GstPad* sink = gst_element_get_static_pad(chain.front(), "sink");
-  linked = linked && gst_pad_link(pad, sink) == GST_PAD_LINK_OK;
-  gst_object_unref(sink);
+  if (pad) {
+    GstPad* sink = gst_element_get_static_pad(chain.front(), "sink");
+    linked = linked && gst_pad_link(pad, sink) == GST_PAD_LINK_OK;
+    gst_object_unref(sink);
+  }
+  if (onward) {
+    GstPad* source = gst_element_get_static_pad(chain.back(), "src");
+    linked = linked && gst_pad_link(source, onward) == GST_PAD_LINK_OK;
+    gst_object_unref(source);
+  }
   if (!linked) {
     for (GstElement* element : chain) {
       gst_element_set_state(element, GST_STATE_NULL);
@@ -95,7 +103,8 @@ bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*
 // A queue behind a tee that lets decoding run only a little ahead of the output.
 GstElement* ShortQueue(const char* name) {
   GstElement* queue = Make("queue", name);
-  if (queue) g_object_set(queue, "max-size-buffers", 0, "max-size-bytes", 0, "max-size-time", 100 * GST_MSECOND, nullptr);
+  if (queue)
+    g_object_set(queue, "max-size-buffers", 0, "max-size-bytes", 0, "max-size-time", 100 * GST_MSECOND, nullptr);
   return queue;
 }
 
@@ -105,15 +114,33 @@ bool AddRecorder(TBuildContext& context, GstElement* tee) {
   // At the pace of the output, so that a stopped playback records what was heard.
   if (file) g_object_set(file, "location", context.Settings.RecordFile.c_str(), "async", FALSE, "sync", TRUE, nullptr);
   GstPad* branch = gst_element_request_pad_simple(tee, "src_%u");
-  const bool added = AddChain(context, branch, {ShortQueue("Recorder Queue"), Make("audioconvert", "Recorder Converter"),
-                                                Make("wavenc", "Recorder Encoder"), file});
+  const bool added = AddChain(context, branch,
+                              {ShortQueue("Recorder Queue"), Make("audioconvert", "Recorder Converter"),
+                               Make("wavenc", "Recorder Encoder"), file});
   gst_object_unref(branch);
+  return added;
+}
+
+// The converter and tempo of one decoded audio stream; the first stream's
+// keep the plain names.
+std::vector<GstElement*> StreamHead(int stream) {
+  const std::string suffix = stream > 1 ? " " + std::to_string(stream) : "";
+  return {Make("audioconvert", "Audio Converter" + suffix), Make("scaletempo", "Tempo" + suffix)};
+}
+
+// A further audio stream into an input of its own on the audio filter.
+bool AddAudioStream(TBuildContext& context, GstPad* pad) {
+  GstPad* input = gst_element_request_pad_simple(context.AudioFilter, "sink_%u");
+  if (!input) return false;
+  const bool added = AddChain(context, pad, StreamHead(++context.AudioStreams), input);
+  if (!added) gst_element_release_request_pad(context.AudioFilter, input);
+  gst_object_unref(input);
   return added;
 }
 
 bool RenderAudio(TBuildContext& context, GstPad* pad) {
   const TBuildSettings& s = context.Settings;
-  std::vector<GstElement*> chain = {Make("audioconvert", "Audio Converter"), Make("scaletempo", "Tempo")};
+  std::vector<GstElement*> chain;
   GstElement* filter = nullptr;
   if (s.AudioFilterEnabled) {
     filter = CreateQXAudioFilter(QXAudioFilterGraphName);
@@ -135,12 +162,19 @@ bool RenderAudio(TBuildContext& context, GstPad* pad) {
   std::string chosen;
   chain.insert(chain.end(), {volume, Make("audioconvert", "Output Converter"),
                              Make("audioresample", "Output Resampler"), CreateAudioOutput(s.AudioOutput, chosen)});
-  if (!AddChain(context, pad, chain)) return false;
+  // With stream switching every stream enters the filter by an input of its
+  // own, the first one included; otherwise the one stream runs straight on.
+  const bool switching = filter && s.StreamSwitching;
+  if (!switching) {
+    const std::vector<GstElement*> head = StreamHead(++context.AudioStreams);
+    chain.insert(chain.begin(), head.begin(), head.end());
+  }
+  if (!AddChain(context, switching ? nullptr : pad, chain)) return false;
   if (tee && !AddRecorder(context, tee)) DebugLog("FAIL: cannot record to " + s.RecordFile);
   DebugLog("Audio output: " + chosen);
   context.AudioFilter = filter;
   context.Volume = volume;
-  return true;
+  return !switching || AddAudioStream(context, pad);
 }
 
 GstFlowReturn OnVideoSample(GstAppSink* sink, gpointer data) {
@@ -200,7 +234,8 @@ bool RenderVideo(TBuildContext& context, GstPad* pad) {
 void LinkToNullOutput(TBuildContext& context, GstPad* pad) {
   // An unlinked pad would stop its demultiplexer; a sink that neither waits
   // nor blocks takes what nobody renders.
-  GstElement* sink = gst_element_factory_make("fakesink", ("Unrendered " + std::to_string(++context.NullOutputs)).c_str());
+  GstElement* sink =
+      gst_element_factory_make("fakesink", ("Unrendered " + std::to_string(++context.NullOutputs)).c_str());
   g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
   AddChain(context, pad, {sink});
 }
@@ -212,8 +247,13 @@ void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
   if (!caps) caps = gst_pad_query_caps(pad, nullptr);
   const std::string name = gst_caps_get_size(caps) ? gst_structure_get_name(gst_caps_get_structure(caps, 0)) : "";
   bool rendered = false;
-  if (name == "audio/x-raw" && !context->Volume) rendered = RenderAudio(*context, pad);
-  else if (name == "video/x-raw" && !context->VideoSink) rendered = RenderVideo(*context, pad);
+  const bool switching = context->AudioFilter && context->Settings.StreamSwitching;
+  if (name == "audio/x-raw" && !context->Volume)
+    rendered = RenderAudio(*context, pad);
+  else if (name == "audio/x-raw" && switching)
+    rendered = AddAudioStream(*context, pad);
+  else if (name == "video/x-raw" && !context->VideoSink)
+    rendered = RenderVideo(*context, pad);
   if (!rendered) {
     RecordUnconnected(*context, pad, caps);
     LinkToNullOutput(*context, pad);
@@ -254,7 +294,8 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 GstElement* CreateSource(const std::string& path) {
   if (IsStreamPath(path)) {
     GstElement* source = nullptr;
-    if (LowerCase(path).starts_with("http://")) source = gst_element_factory_make("souphttpsrc", "Quavix3 SHOUTcast Source");
+    if (LowerCase(path).starts_with("http://"))
+      source = gst_element_factory_make("souphttpsrc", "Quavix3 SHOUTcast Source");
     if (source) {
       g_object_set(source, "location", path.c_str(), "iradio-mode", TRUE, nullptr);
       return source;
@@ -327,6 +368,8 @@ HRESULT BuildOwnGraph(const std::string& path, TQXGraph& graph, const TBuildSett
   if (!outcome.HasAudio && !outcome.HasVideo) return S_FALSE;
   outcome.Volume = context->Volume;
   outcome.AudioFilter = QXAudioFilterOf(context->AudioFilter);
+  if (outcome.AudioFilter && settings.StreamSwitching)
+    outcome.AudioFilter->CollectNames(IsStreamPath(path) ? "" : path);
   outcome.VideoFilter = QXVideoFilterOf(context->VideoFilter);
   if (outcome.HasVideo) ReadVideoFacts(context->VideoSink, outcome);
   return S_OK;
@@ -391,8 +434,10 @@ bool GetBlackAndWhiteList(const std::string& fileName, std::vector<TFilterListEn
     if (name == "blacklist" && kind != TXMLTokenKind::Text) inBlackList = kind == TXMLTokenKind::StartTag;
     if (!inBlackList || name != "filter" || kind != TXMLTokenKind::EmptyTag) continue;
     const std::optional<TGUID> id = StringToGUID(reader->Attribute("guid"));
-    if (id) list.push_back({reader->Attribute("name"), *id});
-    else DebugLog("* WARNING * GetBlackAndWhiteList: skipped a filter with an invalid guid");
+    if (id)
+      list.push_back({reader->Attribute("name"), *id});
+    else
+      DebugLog("* WARNING * GetBlackAndWhiteList: skipped a filter with an invalid guid");
   }
   return false;
 }
@@ -441,7 +486,8 @@ int32_t ProbeMediaDuration(const std::string& path) {
   int32_t duration = 0;
   if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
     const GstClockTime ns = gst_discoverer_info_get_duration(info);
-    if (GST_CLOCK_TIME_IS_VALID(ns)) duration = static_cast<int32_t>(std::min<GstClockTime>(ns / GST_MSECOND, INT32_MAX));
+    if (GST_CLOCK_TIME_IS_VALID(ns))
+      duration = static_cast<int32_t>(std::min<GstClockTime>(ns / GST_MSECOND, INT32_MAX));
   }
   if (info) gst_discoverer_info_unref(info);
   g_object_unref(discoverer);

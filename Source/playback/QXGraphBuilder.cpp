@@ -10,8 +10,8 @@
 #include <pugixml.hpp>
 
 #include "QXConfig.h"
-#include "QXSettings.h"
 #include "QXVideoPlacement.h"
+#include "QXSettings.h"
 #include "QXXMLReader.h"
 #include "UDebug.h"
 #include "UFunctions.h"
@@ -103,8 +103,7 @@ bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*
 // A queue behind a tee that lets decoding run only a little ahead of the output.
 GstElement* ShortQueue(const char* name) {
   GstElement* queue = Make("queue", name);
-  if (queue)
-    g_object_set(queue, "max-size-buffers", 0, "max-size-bytes", 0, "max-size-time", 100 * GST_MSECOND, nullptr);
+  if (queue) g_object_set(queue, "max-size-buffers", 0, "max-size-bytes", 0, "max-size-time", 100 * GST_MSECOND, nullptr);
   return queue;
 }
 
@@ -114,9 +113,8 @@ bool AddRecorder(TBuildContext& context, GstElement* tee) {
   // At the pace of the output, so that a stopped playback records what was heard.
   if (file) g_object_set(file, "location", context.Settings.RecordFile.c_str(), "async", FALSE, "sync", TRUE, nullptr);
   GstPad* branch = gst_element_request_pad_simple(tee, "src_%u");
-  const bool added = AddChain(context, branch,
-                              {ShortQueue("Recorder Queue"), Make("audioconvert", "Recorder Converter"),
-                               Make("wavenc", "Recorder Encoder"), file});
+  const bool added = AddChain(context, branch, {ShortQueue("Recorder Queue"), Make("audioconvert", "Recorder Converter"),
+                                                Make("wavenc", "Recorder Encoder"), file});
   gst_object_unref(branch);
   return added;
 }
@@ -234,8 +232,7 @@ bool RenderVideo(TBuildContext& context, GstPad* pad) {
 void LinkToNullOutput(TBuildContext& context, GstPad* pad) {
   // An unlinked pad would stop its demultiplexer; a sink that neither waits
   // nor blocks takes what nobody renders.
-  GstElement* sink =
-      gst_element_factory_make("fakesink", ("Unrendered " + std::to_string(++context.NullOutputs)).c_str());
+  GstElement* sink = gst_element_factory_make("fakesink", ("Unrendered " + std::to_string(++context.NullOutputs)).c_str());
   g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
   AddChain(context, pad, {sink});
 }
@@ -248,12 +245,9 @@ void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
   const std::string name = gst_caps_get_size(caps) ? gst_structure_get_name(gst_caps_get_structure(caps, 0)) : "";
   bool rendered = false;
   const bool switching = context->AudioFilter && context->Settings.StreamSwitching;
-  if (name == "audio/x-raw" && !context->Volume)
-    rendered = RenderAudio(*context, pad);
-  else if (name == "audio/x-raw" && switching)
-    rendered = AddAudioStream(*context, pad);
-  else if (name == "video/x-raw" && !context->VideoSink)
-    rendered = RenderVideo(*context, pad);
+  if (name == "audio/x-raw" && !context->Volume) rendered = RenderAudio(*context, pad);
+  else if (name == "audio/x-raw" && switching) rendered = AddAudioStream(*context, pad);
+  else if (name == "video/x-raw" && !context->VideoSink) rendered = RenderVideo(*context, pad);
   if (!rendered) {
     RecordUnconnected(*context, pad, caps);
     LinkToNullOutput(*context, pad);
@@ -294,8 +288,7 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 GstElement* CreateSource(const std::string& path) {
   if (IsStreamPath(path)) {
     GstElement* source = nullptr;
-    if (LowerCase(path).starts_with("http://"))
-      source = gst_element_factory_make("souphttpsrc", "Quavix3 SHOUTcast Source");
+    if (LowerCase(path).starts_with("http://")) source = gst_element_factory_make("souphttpsrc", "Quavix3 SHOUTcast Source");
     if (source) {
       g_object_set(source, "location", path.c_str(), "iradio-mode", TRUE, nullptr);
       return source;
@@ -368,8 +361,7 @@ HRESULT BuildOwnGraph(const std::string& path, TQXGraph& graph, const TBuildSett
   if (!outcome.HasAudio && !outcome.HasVideo) return S_FALSE;
   outcome.Volume = context->Volume;
   outcome.AudioFilter = QXAudioFilterOf(context->AudioFilter);
-  if (outcome.AudioFilter && settings.StreamSwitching)
-    outcome.AudioFilter->CollectNames(IsStreamPath(path) ? "" : path);
+  if (outcome.AudioFilter && settings.StreamSwitching) outcome.AudioFilter->CollectNames(IsStreamPath(path) ? "" : path);
   outcome.VideoFilter = QXVideoFilterOf(context->VideoFilter);
   if (outcome.HasVideo) ReadVideoFacts(context->VideoSink, outcome);
   return S_OK;
@@ -434,10 +426,8 @@ bool GetBlackAndWhiteList(const std::string& fileName, std::vector<TFilterListEn
     if (name == "blacklist" && kind != TXMLTokenKind::Text) inBlackList = kind == TXMLTokenKind::StartTag;
     if (!inBlackList || name != "filter" || kind != TXMLTokenKind::EmptyTag) continue;
     const std::optional<TGUID> id = StringToGUID(reader->Attribute("guid"));
-    if (id)
-      list.push_back({reader->Attribute("name"), *id});
-    else
-      DebugLog("* WARNING * GetBlackAndWhiteList: skipped a filter with an invalid guid");
+    if (id) list.push_back({reader->Attribute("name"), *id});
+    else DebugLog("* WARNING * GetBlackAndWhiteList: skipped a filter with an invalid guid");
   }
   return false;
 }
@@ -486,8 +476,7 @@ int32_t ProbeMediaDuration(const std::string& path) {
   int32_t duration = 0;
   if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
     const GstClockTime ns = gst_discoverer_info_get_duration(info);
-    if (GST_CLOCK_TIME_IS_VALID(ns))
-      duration = static_cast<int32_t>(std::min<GstClockTime>(ns / GST_MSECOND, INT32_MAX));
+    if (GST_CLOCK_TIME_IS_VALID(ns)) duration = static_cast<int32_t>(std::min<GstClockTime>(ns / GST_MSECOND, INT32_MAX));
   }
   if (info) gst_discoverer_info_unref(info);
   g_object_unref(discoverer);

@@ -48,9 +48,9 @@ struct TVideoFrame {
 using TFrameCallback = std::function<void(const TVideoFrame&)>;
 
 struct TBuildSettings {
-  std::string SettingsFile;  // where the black list is read from
-  std::string AudioOutput;   // "", "Default", "null" or a device's display name
-  std::string VideoOutput;   // "", "Default" (the frame output) or "null"
+  std::string SettingsFile;   // where the black list is read from
+  std::string AudioOutput;    // "", "Default", "null" or a device's display name
+  std::string VideoOutput;    // "", "Default" (the frame output) or "null"
   bool IntelligentConnect = false;
   bool AudioFilterEnabled = true;
   bool StreamSwitching = true;

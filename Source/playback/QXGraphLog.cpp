@@ -14,30 +14,17 @@ using TNamedGUID = std::pair<TGUID, const char*>;
 
 // Identifiers built on the standard base from a four-character code.
 constexpr TGUID FourCC(char a, char b, char c, char d) {
-  return TGUID{
-      uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24,
-      0x0000,
-      0x0010,
-      {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+  return TGUID{uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24,
+               0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 }
-constexpr TGUID Tag(uint32_t tag) {
-  return TGUID{tag, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
-}
+constexpr TGUID Tag(uint32_t tag) { return TGUID{tag, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}}; }
 // The 524F family of the platform's first media identifiers.
-constexpr TGUID E436(uint32_t first) {
-  return TGUID{first, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
-}
+constexpr TGUID E436(uint32_t first) { return TGUID{first, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}}; }
 // The MPEG-2 family.
-constexpr TGUID E06D(uint32_t first) {
-  return TGUID{first, 0xDB46, 0x11CF, {0xB4, 0xD1, 0x00, 0x80, 0x5F, 0x6C, 0xBB, 0xEA}};
-}
+constexpr TGUID E06D(uint32_t first) { return TGUID{first, 0xDB46, 0x11CF, {0xB4, 0xD1, 0x00, 0x80, 0x5F, 0x6C, 0xBB, 0xEA}}; }
 // The analogue video standards.
-constexpr TGUID Analog(uint32_t first) {
-  return TGUID{first, 0x7817, 0x11CF, {0x8A, 0x03, 0x00, 0xAA, 0x00, 0x6E, 0xCB, 0x65}};
-}
-constexpr TGUID Format(uint32_t first) {
-  return TGUID{first, 0xC356, 0x11CE, {0xBF, 0x01, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}};
-}
+constexpr TGUID Analog(uint32_t first) { return TGUID{first, 0x7817, 0x11CF, {0x8A, 0x03, 0x00, 0xAA, 0x00, 0x6E, 0xCB, 0x65}}; }
+constexpr TGUID Format(uint32_t first) { return TGUID{first, 0xC356, 0x11CE, {0xBF, 0x01, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}}; }
 
 const TNamedGUID kMajorTypes[] = {
     {Analog(0x0482DEE1), "MEDIATYPE_AnalogAudio"},
@@ -71,111 +58,47 @@ const TNamedGUID kFormatTypes[] = {
     {TGUID{0x6BDDFA7E, 0x9F22, 0x46A9, {0xAB, 0x5E, 0x88, 0x4E, 0xFF, 0x29, 0x4D, 0x9F}}, "FORMAT_Vorbis"},
 };
 
-constexpr TGUID Line21(uint32_t first) {
-  return TGUID{first, 0x310C, 0x11D0, {0xB7, 0x9A, 0x00, 0xAA, 0x00, 0x37, 0x67, 0xA7}};
-}
-constexpr TGUID Dss(uint32_t first) {
-  return TGUID{first, 0xE163, 0x11D0, {0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A}};
-}
-constexpr TGUID VideoPort(uint32_t first) {
-  return TGUID{first, 0x1A22, 0x11D1, {0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A}};
-}
+constexpr TGUID Line21(uint32_t first) { return TGUID{first, 0x310C, 0x11D0, {0xB7, 0x9A, 0x00, 0xAA, 0x00, 0x37, 0x67, 0xA7}}; }
+constexpr TGUID Dss(uint32_t first) { return TGUID{first, 0xE163, 0x11D0, {0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A}}; }
+constexpr TGUID VideoPort(uint32_t first) { return TGUID{first, 0x1A22, 0x11D1, {0xBA, 0xD9, 0x00, 0x60, 0x97, 0x44, 0x11, 0x1A}}; }
 
 const TNamedGUID kSubtypes[] = {
-    {FourCC('C', 'L', 'P', 'L'), "CLPL"},
-    {FourCC('Y', 'U', 'Y', 'V'), "YUYV"},
-    {FourCC('I', 'Y', 'U', 'V'), "IYUV"},
-    {FourCC('Y', 'V', 'U', '9'), "YVU9"},
-    {FourCC('Y', '4', '1', '1'), "Y411"},
-    {FourCC('Y', '4', '1', 'P'), "Y41P"},
-    {FourCC('Y', 'U', 'Y', '2'), "YUY2"},
-    {FourCC('Y', 'V', 'Y', 'U'), "YVYU"},
-    {FourCC('U', 'Y', 'V', 'Y'), "UYVY"},
-    {FourCC('Y', '2', '1', '1'), "Y211"},
-    {FourCC('Y', 'V', '1', '2'), "YV12"},
-    {FourCC('C', 'L', 'J', 'R'), "CLJR"},
-    {FourCC('I', 'F', '0', '9'), "IF09"},
-    {FourCC('C', 'P', 'L', 'A'), "CPLA"},
-    {FourCC('M', 'J', 'P', 'G'), "MJPG"},
-    {FourCC('T', 'V', 'M', 'J'), "TVMJ"},
-    {FourCC('W', 'A', 'K', 'E'), "WAKE"},
-    {FourCC('C', 'F', 'C', 'C'), "CFCC"},
-    {FourCC('I', 'J', 'P', 'G'), "IJPG"},
-    {FourCC('P', 'l', 'u', 'm'), "Plum"},
-    {FourCC('D', 'V', 'C', 'S'), "DVCS"},
-    {FourCC('D', 'V', 'S', 'D'), "DVSD"},
-    {FourCC('M', 'D', 'V', 'F'), "MDVF"},
-    {E436(0xE436EB78), "RGB1"},
-    {E436(0xE436EB79), "RGB4"},
-    {E436(0xE436EB7A), "RGB8"},
-    {E436(0xE436EB7B), "RGB565"},
-    {E436(0xE436EB7C), "RGB555"},
-    {E436(0xE436EB7D), "RGB24"},
-    {E436(0xE436EB7E), "RGB32"},
+    {FourCC('C', 'L', 'P', 'L'), "CLPL"}, {FourCC('Y', 'U', 'Y', 'V'), "YUYV"}, {FourCC('I', 'Y', 'U', 'V'), "IYUV"},
+    {FourCC('Y', 'V', 'U', '9'), "YVU9"}, {FourCC('Y', '4', '1', '1'), "Y411"}, {FourCC('Y', '4', '1', 'P'), "Y41P"},
+    {FourCC('Y', 'U', 'Y', '2'), "YUY2"}, {FourCC('Y', 'V', 'Y', 'U'), "YVYU"}, {FourCC('U', 'Y', 'V', 'Y'), "UYVY"},
+    {FourCC('Y', '2', '1', '1'), "Y211"}, {FourCC('Y', 'V', '1', '2'), "YV12"}, {FourCC('C', 'L', 'J', 'R'), "CLJR"},
+    {FourCC('I', 'F', '0', '9'), "IF09"}, {FourCC('C', 'P', 'L', 'A'), "CPLA"}, {FourCC('M', 'J', 'P', 'G'), "MJPG"},
+    {FourCC('T', 'V', 'M', 'J'), "TVMJ"}, {FourCC('W', 'A', 'K', 'E'), "WAKE"}, {FourCC('C', 'F', 'C', 'C'), "CFCC"},
+    {FourCC('I', 'J', 'P', 'G'), "IJPG"}, {FourCC('P', 'l', 'u', 'm'), "Plum"}, {FourCC('D', 'V', 'C', 'S'), "DVCS"},
+    {FourCC('D', 'V', 'S', 'D'), "DVSD"}, {FourCC('M', 'D', 'V', 'F'), "MDVF"}, {E436(0xE436EB78), "RGB1"},
+    {E436(0xE436EB79), "RGB4"}, {E436(0xE436EB7A), "RGB8"}, {E436(0xE436EB7B), "RGB565"},
+    {E436(0xE436EB7C), "RGB555"}, {E436(0xE436EB7D), "RGB24"}, {E436(0xE436EB7E), "RGB32"},
     {TGUID{0x773C9AC0, 0x3274, 0x11D0, {0xB7, 0x24, 0x00, 0xAA, 0x00, 0x6C, 0x1A, 0x01}}, "ARGB32"},
-    {E436(0xE436EB7F), "Overlay"},
-    {E436(0xE436EB80), "MPEG1Packet"},
-    {E436(0xE436EB81), "MPEG1Payload"},
-    {Tag(0x0050), "MPEG1AudioPayload"},
-    {E436(0xE436EB84), "MPEG1System"},
-    {E436(0xE436EB85), "MPEG1VideoCD"},
-    {E436(0xE436EB86), "MPEG1Video"},
-    {E436(0xE436EB87), "MPEG1Audio"},
-    {E436(0xE436EB88), "Avi"},
+    {E436(0xE436EB7F), "Overlay"}, {E436(0xE436EB80), "MPEG1Packet"}, {E436(0xE436EB81), "MPEG1Payload"},
+    {Tag(0x0050), "MPEG1AudioPayload"}, {E436(0xE436EB84), "MPEG1System"}, {E436(0xE436EB85), "MPEG1VideoCD"},
+    {E436(0xE436EB86), "MPEG1Video"}, {E436(0xE436EB87), "MPEG1Audio"}, {E436(0xE436EB88), "Avi"},
     {TGUID{0x3DB80F90, 0x9412, 0x11D1, {0xAD, 0xED, 0x00, 0x00, 0xF8, 0x75, 0x4B, 0x99}}, "Asf"},
-    {E436(0xE436EB89), "QTMovie"},
-    {FourCC('r', 'p', 'z', 'a'), "QTRpza"},
-    {FourCC('s', 'm', 'c', ' '), "QTSmc"},
-    {FourCC('r', 'l', 'e', ' '), "QTRle"},
-    {FourCC('j', 'p', 'e', 'g'), "QTJpeg"},
-    {E436(0xE436EB8A), "PCMAudio_Obsolete"},
-    {Tag(0x0001), "PCM"},
-    {E436(0xE436EB8B), "WAVE"},
-    {E436(0xE436EB8C), "AU"},
-    {E436(0xE436EB8D), "AIFF"},
-    {FourCC('d', 'v', 's', 'd'), "dvsd_"},
-    {FourCC('d', 'v', 'h', 'd'), "dvhd"},
-    {FourCC('d', 'v', 's', 'l'), "dvsl"},
-    {Line21(0x6E8D4A22), "Line21_BytePair"},
-    {Line21(0x6E8D4A23), "Line21_GOPPacket"},
-    {Line21(0x6E8D4A24), "Line21_VBIRawData"},
-    {Tag(0x0009), "DRM_Audio"},
-    {Tag(0x0003), "IEEE_FLOAT"},
-    {Tag(0x0092), "DOLBY_AC3_SPDIF"},
-    {Tag(0x0240), "RAW_SPORT"},
-    {Tag(0x0241), "SPDIF_TAG_241h"},
-    {Dss(0xA0AF4F81), "DssVideo"},
-    {Dss(0xA0AF4F82), "DssAudio"},
-    {VideoPort(0x5A9B6A40), "VPVideo"},
-    {VideoPort(0x5A9B6A41), "VPVBI"},
-    {Analog(0x0482DDE2), "AnalogVideo_NTSC_M"},
-    {Analog(0x0482DDE5), "AnalogVideo_PAL_B"},
-    {Analog(0x0482DDE6), "AnalogVideo_PAL_D"},
-    {Analog(0x0482DDE7), "AnalogVideo_PAL_G"},
-    {Analog(0x0482DDE8), "AnalogVideo_PAL_H"},
-    {Analog(0x0482DDE9), "AnalogVideo_PAL_I"},
-    {Analog(0x0482DDEA), "AnalogVideo_PAL_M"},
-    {Analog(0x0482DDEB), "AnalogVideo_PAL_N"},
-    {Analog(0x0482DDEC), "AnalogVideo_PAL_N_COMBO"},
-    {Analog(0x0482DDF0), "AnalogVideo_SECAM_B"},
-    {Analog(0x0482DDF1), "AnalogVideo_SECAM_D"},
-    {Analog(0x0482DDF2), "AnalogVideo_SECAM_G"},
-    {Analog(0x0482DDF3), "AnalogVideo_SECAM_H"},
-    {Analog(0x0482DDF4), "AnalogVideo_SECAM_K"},
-    {Analog(0x0482DDF5), "AnalogVideo_SECAM_K1"},
-    {Analog(0x0482DDF6), "AnalogVideo_SECAM_L"},
-    {E06D(0xE06D8026), "MPEG2_VIDEO"},
-    {E06D(0xE06D8022), "MPEG2_PROGRAM"},
-    {E06D(0xE06D8023), "MPEG2_TRANSPORT"},
-    {E06D(0xE06D802B), "MPEG2_AUDIO"},
-    {E06D(0xE06D802C), "DOLBY_AC3"},
-    {E06D(0xE06D802D), "DVD_SUBPICTURE"},
-    {E06D(0xE06D8032), "DVD_LPCM_AUDIO"},
-    {E06D(0xE06D8033), "DTS"},
-    {E06D(0xE06D8034), "SDDS"},
-    {E06D(0xE06D802F), "PCI"},
-    {E06D(0xE06D8030), "DSI"},
-    {E06D(0xE06D8031), "PROVIDER"},
+    {E436(0xE436EB89), "QTMovie"}, {FourCC('r', 'p', 'z', 'a'), "QTRpza"}, {FourCC('s', 'm', 'c', ' '), "QTSmc"},
+    {FourCC('r', 'l', 'e', ' '), "QTRle"}, {FourCC('j', 'p', 'e', 'g'), "QTJpeg"},
+    {E436(0xE436EB8A), "PCMAudio_Obsolete"}, {Tag(0x0001), "PCM"}, {E436(0xE436EB8B), "WAVE"},
+    {E436(0xE436EB8C), "AU"}, {E436(0xE436EB8D), "AIFF"}, {FourCC('d', 'v', 's', 'd'), "dvsd_"},
+    {FourCC('d', 'v', 'h', 'd'), "dvhd"}, {FourCC('d', 'v', 's', 'l'), "dvsl"}, {Line21(0x6E8D4A22), "Line21_BytePair"},
+    {Line21(0x6E8D4A23), "Line21_GOPPacket"}, {Line21(0x6E8D4A24), "Line21_VBIRawData"}, {Tag(0x0009), "DRM_Audio"},
+    {Tag(0x0003), "IEEE_FLOAT"}, {Tag(0x0092), "DOLBY_AC3_SPDIF"}, {Tag(0x0240), "RAW_SPORT"},
+    {Tag(0x0241), "SPDIF_TAG_241h"}, {Dss(0xA0AF4F81), "DssVideo"}, {Dss(0xA0AF4F82), "DssAudio"},
+    {VideoPort(0x5A9B6A40), "VPVideo"}, {VideoPort(0x5A9B6A41), "VPVBI"},
+    {Analog(0x0482DDE2), "AnalogVideo_NTSC_M"}, {Analog(0x0482DDE5), "AnalogVideo_PAL_B"},
+    {Analog(0x0482DDE6), "AnalogVideo_PAL_D"}, {Analog(0x0482DDE7), "AnalogVideo_PAL_G"},
+    {Analog(0x0482DDE8), "AnalogVideo_PAL_H"}, {Analog(0x0482DDE9), "AnalogVideo_PAL_I"},
+    {Analog(0x0482DDEA), "AnalogVideo_PAL_M"}, {Analog(0x0482DDEB), "AnalogVideo_PAL_N"},
+    {Analog(0x0482DDEC), "AnalogVideo_PAL_N_COMBO"}, {Analog(0x0482DDF0), "AnalogVideo_SECAM_B"},
+    {Analog(0x0482DDF1), "AnalogVideo_SECAM_D"}, {Analog(0x0482DDF2), "AnalogVideo_SECAM_G"},
+    {Analog(0x0482DDF3), "AnalogVideo_SECAM_H"}, {Analog(0x0482DDF4), "AnalogVideo_SECAM_K"},
+    {Analog(0x0482DDF5), "AnalogVideo_SECAM_K1"}, {Analog(0x0482DDF6), "AnalogVideo_SECAM_L"},
+    {E06D(0xE06D8026), "MPEG2_VIDEO"}, {E06D(0xE06D8022), "MPEG2_PROGRAM"}, {E06D(0xE06D8023), "MPEG2_TRANSPORT"},
+    {E06D(0xE06D802B), "MPEG2_AUDIO"}, {E06D(0xE06D802C), "DOLBY_AC3"}, {E06D(0xE06D802D), "DVD_SUBPICTURE"},
+    {E06D(0xE06D8032), "DVD_LPCM_AUDIO"}, {E06D(0xE06D8033), "DTS"}, {E06D(0xE06D8034), "SDDS"},
+    {E06D(0xE06D802F), "PCI"}, {E06D(0xE06D8030), "DSI"}, {E06D(0xE06D8031), "PROVIDER"},
     {TGUID{0xD2855FA9, 0x61A7, 0x4DB0, {0xB9, 0x79, 0x71, 0xF2, 0x97, 0xC1, 0x7A, 0x04}}, "Ogg"},
     {TGUID{0xCDDCA2D5, 0x6D75, 0x4F98, {0x84, 0x0E, 0x73, 0x7B, 0xED, 0xD5, 0xC6, 0x3B}}, "Vorbis"},
     {GUID_NULL, "Null"},
@@ -193,8 +116,8 @@ std::string Flag(bool value) { return value ? "1" : "0"; }
 }  // namespace
 
 void TQXGraphLogItem::AddMediaType(const TAMMediaType& t) {
-  SubItems.push_back(
-      {t.MajorType, t.SubType, t.FixedSizeSamples, t.TemporalCompression, t.SampleSize, t.FormatType, t.FormatSize()});
+  SubItems.push_back({t.MajorType, t.SubType, t.FixedSizeSamples, t.TemporalCompression, t.SampleSize, t.FormatType,
+                      t.FormatSize()});
 }
 
 TQXGraphLogItem& TQXGraphLog::Add() { return FItems.emplace_back(); }

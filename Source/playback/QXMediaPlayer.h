@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "QXGraphBuilder.h"
+#include "QXVideoPlacement.h"
 #include "QXGraphLog.h"
 #include "QXMediaFramework.h"
-#include "QXVideoPlacement.h"
+#include "QXGraphBuilder.h"
 #include "UTypes.h"
 
 namespace qx {
@@ -65,8 +65,8 @@ class TQXMediaPlayer {
   bool Stop();
   int64_t GetPosition() const;  // 100-nanosecond units
   int GetPositionMs() const;
-  bool Seek(int64_t Position);     // clamped to 0 .. the stop position
-  bool SetRate(double Rate);       // clamped to MinimumRate .. MaximumRate
+  bool Seek(int64_t Position);  // clamped to 0 .. the stop position
+  bool SetRate(double Rate);    // clamped to MinimumRate .. MaximumRate
   bool SetVolumeLevel(int Value);  // hundredths of a decibel, -5000 .. 0
   void ApplyVolume(const TAudioSettings& Settings);
   int GetChannels() const;

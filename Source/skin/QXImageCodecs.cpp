@@ -60,8 +60,7 @@ bool DecodePNG(std::string_view Data, TDecodedImage& Image, std::string& Error) 
   spng_set_crc_action(Ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);
   if (int E = spng_set_png_buffer(Ctx.get(), Data.data(), Data.size())) return Fail(Error, spng_strerror(E));
   spng_ihdr Header{};
-  if (int E = spng_get_ihdr(Ctx.get(), &Header))
-    return Fail(Error, std::string("not a PNG image: ") + spng_strerror(E));
+  if (int E = spng_get_ihdr(Ctx.get(), &Header)) return Fail(Error, std::string("not a PNG image: ") + spng_strerror(E));
   if (uint64_t(Header.width) * Header.height > uint64_t(TQXBitmap32::MaxPixels))
     return Fail(Error, "PNG image too large");
   size_t Size = 0;

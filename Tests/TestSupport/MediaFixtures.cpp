@@ -12,12 +12,10 @@ namespace qxtest {
 
 namespace {
 
-constexpr const char* kAudio =
-    "audiotestsrc num-buffers=86 samplesperbuffer=1024 freq=440 ! "
-    "audio/x-raw,rate=44100,channels=2 ! audioconvert";
-constexpr const char* kVideo =
-    "videotestsrc num-buffers=50 ! video/x-raw,width=320,height=240,framerate=25/1 ! "
-    "videoconvert";
+constexpr const char* kAudio = "audiotestsrc num-buffers=86 samplesperbuffer=1024 freq=440 ! "
+                               "audio/x-raw,rate=44100,channels=2 ! audioconvert";
+constexpr const char* kVideo = "videotestsrc num-buffers=50 ! video/x-raw,width=320,height=240,framerate=25/1 ! "
+                               "videoconvert";
 
 // One audio track of the multi-track file: a sine of its own frequency with
 // a language and a title.
@@ -40,12 +38,12 @@ const std::map<std::string, std::string>& Pipelines() {
       {"sine.wav", std::string(kAudio) + " ! wavenc ! filesink location=%s"},
       {"sine.flac", std::string(kAudio) + " ! flacenc ! filesink location=%s"},
       {"sine.wma", std::string(kAudio) + " ! avenc_wmav2 ! asfmux ! filesink location=%s"},
-      {"video.avi",
-       std::string(kVideo) + " ! avenc_mpeg4 ! avimux name=m ! filesink location=%s " + kAudio + " ! lamemp3enc ! m."},
-      {"video.mkv",
-       std::string(kVideo) + " ! x264enc ! matroskamux name=m ! filesink location=%s " + kAudio + " ! avenc_aac ! m."},
-      {"video.mp4",
-       std::string(kVideo) + " ! x264enc ! mp4mux name=m ! filesink location=%s " + kAudio + " ! avenc_aac ! m."},
+      {"video.avi", std::string(kVideo) + " ! avenc_mpeg4 ! avimux name=m ! filesink location=%s " + kAudio +
+                        " ! lamemp3enc ! m."},
+      {"video.mkv", std::string(kVideo) + " ! x264enc ! matroskamux name=m ! filesink location=%s " + kAudio +
+                        " ! avenc_aac ! m."},
+      {"video.mp4", std::string(kVideo) + " ! x264enc ! mp4mux name=m ! filesink location=%s " + kAudio +
+                        " ! avenc_aac ! m."},
       {"tracks.mkv", "matroskamux name=m ! filesink location=%s " + Track(440, "eng", "Original") +
                          Track(660, "ger", "Synchron") + Track(880, "fre", "Doublage")},
   };

@@ -745,17 +745,10 @@ gboolean Query(GstBaseTransform* transform, GstPadDirection direction, GstQuery*
 
 gboolean SinkEvent(GstBaseTransform* transform, GstEvent* event) {
   switch (GST_EVENT_TYPE(event)) {
-    case GST_EVENT_FLUSH_START:
-      FilterOf(transform)->BeginFlush();
-      break;
-    case GST_EVENT_FLUSH_STOP:
-      FilterOf(transform)->EndFlush();
-      break;
-    case GST_EVENT_EOS:
-      FilterOf(transform)->EndOfStream();
-      break;
-    default:
-      break;
+    case GST_EVENT_FLUSH_START: FilterOf(transform)->BeginFlush(); break;
+    case GST_EVENT_FLUSH_STOP: FilterOf(transform)->EndFlush(); break;
+    case GST_EVENT_EOS: FilterOf(transform)->EndOfStream(); break;
+    default: break;
   }
   return GST_BASE_TRANSFORM_CLASS(gst_qx_audio_filter_parent_class)->sink_event(transform, event);
 }

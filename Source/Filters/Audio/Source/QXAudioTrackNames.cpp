@@ -139,7 +139,12 @@ bool ReadSideFileNames(const std::string& mediaFile, uint32_t userLanguage, TTra
       ".mss";
   std::string bytes;
   if (!ReadFileBytes(sideFile, kMaxSideFileBytes, bytes)) return false;
-  const TQXIniText ini(DecodeText(bytes));
+  ParseSideFileNames(bytes, userLanguage, names);
+  return true;
+}
+
+void ParseSideFileNames(std::string_view text, uint32_t userLanguage, TTrackNames& names) {
+  const TQXIniText ini(DecodeText(text));
   const int defaultEntry = ini.ReadInteger("MSS", "Audio_def", -1);
   if (defaultEntry > 0) names.DefaultStream = defaultEntry - 1;
   for (int entry = 1;; ++entry) {
@@ -152,7 +157,6 @@ bool ReadSideFileNames(const std::string& mediaFile, uint32_t userLanguage, TTra
       names.DefaultStream = entry - 1;
     names.Records.push_back(std::move(record));
   }
-  return true;
 }
 
 std::vector<TTrackName> StreamHeaderNames(std::string_view bytes) {

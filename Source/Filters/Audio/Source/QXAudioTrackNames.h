@@ -65,6 +65,8 @@ bool NameFromValue(std::string_view Value, TTrackName& Record);
 // With Audio_def 0 an entry in the user's language (UserLanguage, a Windows
 // identifier) becomes the default, the last one winning.
 bool ReadSideFileNames(const std::string& MediaFile, uint32_t UserLanguage, TTrackNames& Names);
+// The same from the side file's text.
+void ParseSideFileNames(std::string_view Text, uint32_t UserLanguage, TTrackNames& Names);
 
 // Names from the language words of the audio stream headers ("strh" with
 // "auds") within the first bytes of an AVI file.

@@ -120,6 +120,24 @@ TEST(StreamSwitching, ThreeTracksSwitchWhilePlaying) {
   EXPECT_TRUE(qxtest::WaitForEnd(player, 4000));
 }
 
+// A switch before playing (the graph paused at the start) leaves it paused
+// and the chosen track is what plays afterwards.
+TEST(StreamSwitching, SwitchWhileStoppedPlaysTheChosenTrack) {
+  TTempDir dir;
+  TQXMediaPlayer player;
+  player.SetSettingsFileName(qxtest::WriteSettings(dir.Path()));
+  ASSERT_EQ(player.OpenFile(qxtest::MediaFixture("tracks.mkv")), S_OK);
+  auto tap = std::make_shared<TTap>();
+  player.AudioFilter()->SetPCMCallBack(tap);
+  ASSERT_EQ(player.StreamSelect()->Enable(2, AMSTREAMSELECTENABLE_ENABLE), S_OK);
+  EXPECT_EQ(player.GetState(), StateStopped);
+  EXPECT_LT(player.GetPositionMs(), 100);
+  player.PlayPause();
+  std::this_thread::sleep_for(700ms);
+  EXPECT_NEAR(tap->FrequencyBetween(tap->Heard() - 13230, tap->Heard()), 880, 15);
+  EXPECT_TRUE(qxtest::WaitForEnd(player, 4000));
+}
+
 // With stream switching off the filter keeps its one input: the first track
 // plays, there is nothing to choose, and nothing switches.
 TEST(StreamSwitching, OffKeepsOneInput) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "QXImageCodecs.h"
 #include "QXVideoColorSpace.h"
 #include "QXVideoFunctions.h"
 
@@ -100,6 +101,17 @@ void BM_SnapshotConversion(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(YUY2ToBitmap(frame.Frame()));
 }
 
+// A whole snapshot as a user takes one: conversion and the picture file's
+// bytes (PNG at the fast level snapshots use; random content is its worst case).
+void BM_SnapshotPNG(benchmark::State& state) {
+  TBenchFrame frame;
+  for (auto _ : state) benchmark::DoNotOptimize(EncodePNG(YUY2ToBitmap(frame.Frame()), 1));
+}
+void BM_SnapshotBMP(benchmark::State& state) {
+  TBenchFrame frame;
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeBMP(YUY2ToBitmap(frame.Frame())));
+}
+
 BENCHMARK(BM_Soften)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grayscale)->Unit(benchmark::kMillisecond);
@@ -113,6 +125,8 @@ BENCHMARK(BM_HueSaturation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Noise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EveryEffect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotConversion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotPNG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotBMP)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

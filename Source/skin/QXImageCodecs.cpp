@@ -173,7 +173,7 @@ bool ReadImageFile(const std::string& Path, bool IsPNG, TDecodedImage& Image, st
   return Ok;
 }
 
-std::string EncodePNG(const TQXBitmap32& Bitmap) {
+std::string EncodePNG(const TQXBitmap32& Bitmap, int CompressionLevel) {
   if (Bitmap.Empty()) return {};
   std::vector<uint8_t> Rgba(size_t(Bitmap.Width()) * Bitmap.Height() * 4);
   for (size_t I = 0; I < Rgba.size() / 4; ++I) {
@@ -186,7 +186,7 @@ std::string EncodePNG(const TQXBitmap32& Bitmap) {
   TSpng Ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!Ctx) return {};
   spng_set_option(Ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  spng_set_option(Ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9);
+  spng_set_option(Ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, CompressionLevel);
   spng_ihdr Header{};
   Header.width = uint32_t(Bitmap.Width());
   Header.height = uint32_t(Bitmap.Height());

@@ -27,8 +27,10 @@ bool DecodePNG(std::string_view Data, TDecodedImage& Image, std::string& Error);
 bool DecodeBMP(std::string_view Data, TDecodedImage& Image, std::string& Error);
 bool ReadImageFile(const std::string& Path, bool IsPNG, TDecodedImage& Image, std::string& Error);
 
-// An RGBA PNG of the surface; empty when the surface is empty.
-std::string EncodePNG(const TQXBitmap32& Bitmap);
+// An RGBA PNG of the surface; empty when the surface is empty. Compression
+// level 0..9 (9: smallest, for the small pictures of skins; video-sized
+// pictures want a fast level).
+std::string EncodePNG(const TQXBitmap32& Bitmap, int CompressionLevel = 9);
 // A 24-bit Windows bitmap of the surface (alpha dropped), bottom-up rows;
 // empty when the surface is empty.
 std::string EncodeBMP(const TQXBitmap32& Bitmap);

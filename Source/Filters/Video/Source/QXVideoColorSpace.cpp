@@ -10,6 +10,8 @@ namespace qx {
 
 namespace {
 
+constexpr int kSnapshotPNGLevel = 1;
+
 TYUVTables MakeTables() {
   TYUVTables t{};
   for (int i = 0; i < 256; ++i) {
@@ -51,7 +53,9 @@ TQXBitmap32 YUY2ToBitmap(const TYUY2Frame& frame) {
 
 bool WriteSnapshotFile(const TQXBitmap32& picture, const std::string& fileName) {
   const bool png = LowerCase(fileName).ends_with(".png");
-  const std::string data = png ? EncodePNG(picture) : EncodeBMP(picture);
+  // A fast level: the user waits for the file, and a frame's size makes the
+  // smallest level take seconds.
+  const std::string data = png ? EncodePNG(picture, kSnapshotPNGLevel) : EncodeBMP(picture);
   return !data.empty() && WriteFileAtomically(fileName, data);
 }
 

@@ -3,7 +3,8 @@
 // type and format block), and its derivation from GStreamer caps: compressed
 // audio gets the subtype of its wave-format tag, compressed video that of its
 // four-character code, so that the graph log, the audio filter's type checks
-// and the codec table work on real streams.
+// and the codec table work on real streams. Also the interface through which
+// a filter offers a choice between alternative streams.
 
 #include <gst/gst.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "QXGuid.h"
+#include "QXResult.h"
 
 namespace qx {
 
@@ -72,5 +74,23 @@ std::optional<TWaveFormatEx> WaveFormatOf(const TAMMediaType& Type);
 // A WAVEFORMATEX block (18 bytes + Extra), or WAVEFORMATEXTENSIBLE when the
 // format has a sub-format.
 std::vector<uint8_t> WaveFormatBlock(const TWaveFormatEx& Format, const std::vector<uint8_t>& Extra = {});
+
+// The choice between alternative streams of one kind (the audio tracks of a
+// film), offered by the filter that receives them.
+inline constexpr int32_t AMSTREAMSELECTINFO_ENABLED = 1;
+inline constexpr int32_t AMSTREAMSELECTINFO_EXCLUSIVE = 2;
+inline constexpr int32_t AMSTREAMSELECTENABLE_ENABLE = 1;
+inline constexpr int32_t AMSTREAMSELECTENABLE_ENABLEALL = 2;
+
+class IAMStreamSelect {
+ public:
+  virtual ~IAMStreamSelect() = default;
+  virtual HRESULT Count(int32_t* Streams) = 0;
+  // Every out argument may be null. MediaType stays empty for a stream
+  // without a connection.
+  virtual HRESULT Info(int32_t Index, std::optional<TAMMediaType>* MediaType, int32_t* Flags, int32_t* LanguageId,
+                       int32_t* Group, std::string* Name) = 0;
+  virtual HRESULT Enable(int32_t Index, int32_t Flags) = 0;
+};
 
 }  // namespace qx

@@ -34,6 +34,8 @@ struct TBuildContext {
   GstElement* AudioFilter = nullptr;
   GstElement* Volume = nullptr;
   GstElement* VideoSink = nullptr;
+  GstElement* VideoFilter = nullptr;
+  int AudioStreams = 0;
   int NullOutputs = 0;
 };
 
@@ -65,9 +67,9 @@ GstElement* Make(const char* factory, const std::string& name) {
   return element;
 }
 
-// Adds Chain to the pipeline, links it in order and to Pad, and starts it.
-// On failure removes it again.
-bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*>& chain) {
+// Adds Chain to the pipeline, links it in order, from Pad (when given) and on
+// to Onward (when given), and starts it. On failure removes it again.
+bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*>& chain, GstPad* onward = nullptr) {
   for (GstElement* element : chain) {
     if (element) continue;
     for (GstElement* made : chain)
@@ -77,9 +79,16 @@ bool AddChain(TBuildContext& context, GstPad* pad, const std::vector<GstElement*
   for (GstElement* element : chain) gst_bin_add(GST_BIN(context.Pipeline), element);
   bool linked = true;
   for (size_t i = 1; i < chain.size() && linked; ++i) linked = gst_element_link(chain[i - 1], chain[i]);
-  GstPad* sink = gst_element_get_static_pad(chain.front(), "sink");
-  linked = linked && gst_pad_link(pad, sink) == GST_PAD_LINK_OK;
-  gst_object_unref(sink);
+  if (pad) {
+    GstPad* sink = gst_element_get_static_pad(chain.front(), "sink");
+    linked = linked && gst_pad_link(pad, sink) == GST_PAD_LINK_OK;
+    gst_object_unref(sink);
+  }
+  if (onward) {
+    GstPad* source = gst_element_get_static_pad(chain.back(), "src");
+    linked = linked && gst_pad_link(source, onward) == GST_PAD_LINK_OK;
+    gst_object_unref(source);
+  }
   if (!linked) {
     for (GstElement* element : chain) {
       gst_element_set_state(element, GST_STATE_NULL);
@@ -110,9 +119,26 @@ bool AddRecorder(TBuildContext& context, GstElement* tee) {
   return added;
 }
 
+// The converter and tempo of one decoded audio stream; the first stream's
+// keep the plain names.
+std::vector<GstElement*> StreamHead(int stream) {
+  const std::string suffix = stream > 1 ? " " + std::to_string(stream) : "";
+  return {Make("audioconvert", "Audio Converter" + suffix), Make("scaletempo", "Tempo" + suffix)};
+}
+
+// A further audio stream into an input of its own on the audio filter.
+bool AddAudioStream(TBuildContext& context, GstPad* pad) {
+  GstPad* input = gst_element_request_pad_simple(context.AudioFilter, "sink_%u");
+  if (!input) return false;
+  const bool added = AddChain(context, pad, StreamHead(++context.AudioStreams), input);
+  if (!added) gst_element_release_request_pad(context.AudioFilter, input);
+  gst_object_unref(input);
+  return added;
+}
+
 bool RenderAudio(TBuildContext& context, GstPad* pad) {
   const TBuildSettings& s = context.Settings;
-  std::vector<GstElement*> chain = {Make("audioconvert", "Audio Converter"), Make("scaletempo", "Tempo")};
+  std::vector<GstElement*> chain;
   GstElement* filter = nullptr;
   if (s.AudioFilterEnabled) {
     filter = CreateQXAudioFilter(QXAudioFilterGraphName);
@@ -134,12 +160,19 @@ bool RenderAudio(TBuildContext& context, GstPad* pad) {
   std::string chosen;
   chain.insert(chain.end(), {volume, Make("audioconvert", "Output Converter"),
                              Make("audioresample", "Output Resampler"), CreateAudioOutput(s.AudioOutput, chosen)});
-  if (!AddChain(context, pad, chain)) return false;
+  // With stream switching every stream enters the filter by an input of its
+  // own, the first one included; otherwise the one stream runs straight on.
+  const bool switching = filter && s.StreamSwitching;
+  if (!switching) {
+    const std::vector<GstElement*> head = StreamHead(++context.AudioStreams);
+    chain.insert(chain.begin(), head.begin(), head.end());
+  }
+  if (!AddChain(context, switching ? nullptr : pad, chain)) return false;
   if (tee && !AddRecorder(context, tee)) DebugLog("FAIL: cannot record to " + s.RecordFile);
   DebugLog("Audio output: " + chosen);
   context.AudioFilter = filter;
   context.Volume = volume;
-  return true;
+  return !switching || AddAudioStream(context, pad);
 }
 
 GstFlowReturn OnVideoSample(GstAppSink* sink, gpointer data) {
@@ -181,11 +214,18 @@ GstElement* CreateVideoOutput(TBuildContext& context) {
 }
 
 bool RenderVideo(TBuildContext& context, GstPad* pad) {
-  if (context.Settings.VideoFilterEnabled) DebugLog("* WARNING * The video filter is not available here");
+  std::vector<GstElement*> chain;
+  GstElement* filter = nullptr;
+  if (context.Settings.VideoFilterEnabled) {
+    // The converter in front stays in passthrough until an effect asks for YUY2.
+    filter = CreateQXVideoFilter(QXVideoFilterGraphName);
+    chain = {Make("videoconvert", "Video Filter Converter"), filter};
+  }
   GstElement* sink = CreateVideoOutput(context);
-  if (!AddChain(context, pad, {Make("videoconvert", "Video Converter"), Make("videoscale", "Video Scaler"), sink}))
-    return false;
+  chain.insert(chain.end(), {Make("videoconvert", "Video Converter"), Make("videoscale", "Video Scaler"), sink});
+  if (!AddChain(context, pad, chain)) return false;
   context.VideoSink = sink;
+  context.VideoFilter = filter;
   return true;
 }
 
@@ -204,7 +244,9 @@ void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
   if (!caps) caps = gst_pad_query_caps(pad, nullptr);
   const std::string name = gst_caps_get_size(caps) ? gst_structure_get_name(gst_caps_get_structure(caps, 0)) : "";
   bool rendered = false;
+  const bool switching = context->AudioFilter && context->Settings.StreamSwitching;
   if (name == "audio/x-raw" && !context->Volume) rendered = RenderAudio(*context, pad);
+  else if (name == "audio/x-raw" && switching) rendered = AddAudioStream(*context, pad);
   else if (name == "video/x-raw" && !context->VideoSink) rendered = RenderVideo(*context, pad);
   if (!rendered) {
     RecordUnconnected(*context, pad, caps);
@@ -319,6 +361,8 @@ HRESULT BuildOwnGraph(const std::string& path, TQXGraph& graph, const TBuildSett
   if (!outcome.HasAudio && !outcome.HasVideo) return S_FALSE;
   outcome.Volume = context->Volume;
   outcome.AudioFilter = QXAudioFilterOf(context->AudioFilter);
+  if (outcome.AudioFilter && settings.StreamSwitching) outcome.AudioFilter->CollectNames(IsStreamPath(path) ? "" : path);
+  outcome.VideoFilter = QXVideoFilterOf(context->VideoFilter);
   if (outcome.HasVideo) ReadVideoFacts(context->VideoSink, outcome);
   return S_OK;
 }

@@ -18,6 +18,7 @@
 #include "QXConfig.h"
 #include "QXGraphLog.h"
 #include "QXMediaFramework.h"
+#include "QXVideoFilter.h"
 
 namespace qx {
 
@@ -68,6 +69,7 @@ TBuildSettings ReadBuildSettings(const std::string& FileName);
 struct TBuildOutcome {
   TQXGraphLog Log;
   TQXAudioFilter* AudioFilter = nullptr;  // lives with the graph
+  TQXVideoFilter* VideoFilter = nullptr;  // lives with the graph; only when enabled
   GstElement* Volume = nullptr;           // an object with a "volume" property, owned by the graph
   bool HasAudio = false;
   bool HasVideo = false;

@@ -69,6 +69,7 @@ HRESULT TQXMediaPlayer::OpenGraph(const std::string& path) {
     return built;
   }
   FAudioFilter = outcome.AudioFilter;
+  FVideoFilter = outcome.VideoFilter;
   FVolume = outcome.Volume;
   FMedia.FileName = path;
   // Streams without a length header (MP3 without a Xing frame) tell it only
@@ -90,6 +91,7 @@ void TQXMediaPlayer::CloseFile() {
   DebugLog("Procedure: CloseFile");
   FGraph->SetNotify(nullptr);
   FAudioFilter = nullptr;
+  FVideoFilter = nullptr;
   FVolume = nullptr;
   FGraph.reset();
   FOverlay.reset();

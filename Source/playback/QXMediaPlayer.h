@@ -86,6 +86,10 @@ class TQXMediaPlayer {
 
   const TMediaInformation& MediaInformation() const { return FMedia; }
   IQXAudioFilterInterface* AudioFilter() const { return FAudioFilter; }
+  // The audio tracks' selection (the audio filter's); null without the filter.
+  IAMStreamSelect* StreamSelect() const { return FAudioFilter; }
+  // Null unless the video filter is enabled and the media has video.
+  IQXVideoFilterInterface* VideoFilter() const { return FVideoFilter; }
   const TQXGraphLog& GraphLog() const { return FGraphLog; }
   TQXGraph* Graph() const { return FGraph.get(); }
 
@@ -101,6 +105,7 @@ class TQXMediaPlayer {
   std::function<void()> FNotify;
   std::unique_ptr<TQXGraph> FGraph;
   TQXAudioFilter* FAudioFilter = nullptr;
+  TQXVideoFilter* FVideoFilter = nullptr;
   GstElement* FVolume = nullptr;
   TQXGraphLog FGraphLog;
   TMediaInformation FMedia;

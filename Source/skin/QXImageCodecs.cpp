@@ -173,7 +173,7 @@ bool ReadImageFile(const std::string& Path, bool IsPNG, TDecodedImage& Image, st
   return Ok;
 }
 
-std::string EncodePNG(const TQXBitmap32& Bitmap) {
+std::string EncodePNG(const TQXBitmap32& Bitmap, int CompressionLevel) {
   if (Bitmap.Empty()) return {};
   std::vector<uint8_t> Rgba(size_t(Bitmap.Width()) * Bitmap.Height() * 4);
   for (size_t I = 0; I < Rgba.size() / 4; ++I) {
@@ -186,7 +186,7 @@ std::string EncodePNG(const TQXBitmap32& Bitmap) {
   TSpng Ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!Ctx) return {};
   spng_set_option(Ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  spng_set_option(Ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 9);
+  spng_set_option(Ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, CompressionLevel);
   spng_ihdr Header{};
   Header.width = uint32_t(Bitmap.Width());
   Header.height = uint32_t(Bitmap.Height());
@@ -200,6 +200,37 @@ std::string EncodePNG(const TQXBitmap32& Bitmap) {
   if (!Buffer) return {};
   std::string Out(static_cast<const char*>(Buffer), Size);
   free(Buffer);
+  return Out;
+}
+
+std::string EncodeBMP(const TQXBitmap32& Bitmap) {
+  if (Bitmap.Empty()) return {};
+  constexpr uint32_t HeadersBytes = 14 + 40;
+  const uint32_t RowBytes = (uint32_t(Bitmap.Width()) * 3 + 3) & ~3u;
+  const uint32_t ImageBytes = RowBytes * uint32_t(Bitmap.Height());
+  std::string Out(HeadersBytes + ImageBytes, '\0');
+  auto Put = [&Out](size_t Offset, uint32_t Value, int Bytes) {
+    for (int I = 0; I < Bytes; ++I) Out[Offset + I] = char((Value >> (8 * I)) & 0xFF);
+  };
+  Out[0] = 'B';
+  Out[1] = 'M';
+  Put(2, HeadersBytes + ImageBytes, 4);
+  Put(10, HeadersBytes, 4);
+  Put(14, 40, 4);
+  Put(18, uint32_t(Bitmap.Width()), 4);
+  Put(22, uint32_t(Bitmap.Height()), 4);  // positive: bottom-up
+  Put(26, 1, 2);
+  Put(28, 24, 2);
+  Put(34, ImageBytes, 4);
+  for (int Y = 0; Y < Bitmap.Height(); ++Y) {
+    const TColor32* Source = Bitmap.Scanline(Bitmap.Height() - 1 - Y);
+    char* Target = Out.data() + HeadersBytes + size_t(Y) * RowBytes;
+    for (int X = 0; X < Bitmap.Width(); ++X) {
+      Target[3 * X] = char(BlueComponent(Source[X]));
+      Target[3 * X + 1] = char(GreenComponent(Source[X]));
+      Target[3 * X + 2] = char(RedComponent(Source[X]));
+    }
+  }
   return Out;
 }
 

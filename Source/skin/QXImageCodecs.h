@@ -1,6 +1,6 @@
 #pragma once
 // Image files to and from straight-alpha ARGB pixels: PNG through libspng
-// (read and write) and Windows bitmaps (read). Decoders check every size and
+// (read and write) and Windows bitmaps (read, and 24-bit write). Decoders check every size and
 // offset against the data they were given and report damage as false with a
 // reason; they never throw and never read outside the input.
 
@@ -27,7 +27,12 @@ bool DecodePNG(std::string_view Data, TDecodedImage& Image, std::string& Error);
 bool DecodeBMP(std::string_view Data, TDecodedImage& Image, std::string& Error);
 bool ReadImageFile(const std::string& Path, bool IsPNG, TDecodedImage& Image, std::string& Error);
 
-// An RGBA PNG of the surface; empty when the surface is empty.
-std::string EncodePNG(const TQXBitmap32& Bitmap);
+// An RGBA PNG of the surface; empty when the surface is empty. Compression
+// level 0..9 (9: smallest, for the small pictures of skins; video-sized
+// pictures want a fast level).
+std::string EncodePNG(const TQXBitmap32& Bitmap, int CompressionLevel = 9);
+// A 24-bit Windows bitmap of the surface (alpha dropped), bottom-up rows;
+// empty when the surface is empty.
+std::string EncodeBMP(const TQXBitmap32& Bitmap);
 
 }  // namespace qx

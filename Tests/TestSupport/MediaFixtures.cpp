@@ -17,6 +17,14 @@ constexpr const char* kAudio = "audiotestsrc num-buffers=86 samplesperbuffer=102
 constexpr const char* kVideo = "videotestsrc num-buffers=50 ! video/x-raw,width=320,height=240,framerate=25/1 ! "
                                "videoconvert";
 
+// One audio track of the multi-track file: a sine of its own frequency with
+// a language and a title.
+std::string Track(int frequency, const char* language, const char* title) {
+  return "audiotestsrc num-buffers=86 samplesperbuffer=1024 freq=" + std::to_string(frequency) +
+         " ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! taginject tags='language-code=" + language +
+         ",title=" + title + "' ! vorbisenc ! m. ";
+}
+
 const std::map<std::string, std::string>& Pipelines() {
   static const std::map<std::string, std::string> pipelines = {
       {"sine.mp3", std::string(kAudio) + " ! lamemp3enc ! filesink location=%s"},
@@ -36,6 +44,8 @@ const std::map<std::string, std::string>& Pipelines() {
                         " ! avenc_aac ! m."},
       {"video.mp4", std::string(kVideo) + " ! x264enc ! mp4mux name=m ! filesink location=%s " + kAudio +
                         " ! avenc_aac ! m."},
+      {"tracks.mkv", "matroskamux name=m ! filesink location=%s " + Track(440, "eng", "Original") +
+                         Track(660, "ger", "Synchron") + Track(880, "fre", "Doublage")},
   };
   return pipelines;
 }

@@ -9,7 +9,9 @@ namespace qxtest {
 
 // Names of the fixtures MediaFixture() can make: "sine.mp3", "sine-id3v23.mp3",
 // "sine-id3v24.mp3", "sine.ogg", "sine.wav", "sine.flac", "sine.wma",
-// "video.avi" (MPEG-4 + MP3), "video.mkv" (H.264 + AAC), "video.mp4" (H.264 + AAC).
+// "video.avi" (MPEG-4 + MP3), "video.mkv" (H.264 + AAC), "video.mp4" (H.264 + AAC),
+// "tracks.mkv" (three Vorbis tracks: 440 Hz "eng" "Original", 660 Hz "ger"
+// "Synchron", 880 Hz "fre" "Doublage").
 const std::vector<std::string>& MediaFixtureNames();
 
 // The path of the fixture Name, made on first use (about two seconds of a

@@ -67,7 +67,7 @@ TEST(GraphTool, ShowsFiltersConnectionsAndTheLog) {
   qxtest::TCommandResult result = RunTool("graph " + file + " --settings " + ShellQuote(qxtest::WriteSettings(dir.Path())));
   EXPECT_EQ(result.ExitStatus, 0);
   EXPECT_NE(result.Stdout.find("\"name\": \"Quavix3 Audio\", \"factory\": \"qxaudiofilter\""), std::string::npos);
-  EXPECT_NE(result.Stdout.find("\"connected_to\": \"Quavix3 Audio::sink\""), std::string::npos);
+  EXPECT_NE(result.Stdout.find("\"connected_to\": \"Quavix3 Audio::sink_0\""), std::string::npos);
   EXPECT_NE(result.Stdout.find("\"log\": []"), std::string::npos);
 
   const std::string blocked = qxtest::WriteSettings(dir.Path(), qxtest::Mp3Decoders());

@@ -361,6 +361,137 @@ void TQXAudioFilter::SetClock(std::function<bool(int64_t&)> runningTime) {
   FRunningTime = std::move(runningTime);
 }
 
+// --- Stream switching --------------------------------------------------------
+
+int TQXAudioFilter::AddInput() {
+  std::lock_guard lock(FLock);
+  if (!FStreamSwitching) return -1;
+  FInputs.emplace_back();
+  return static_cast<int>(FInputs.size()) - 1;
+}
+
+void TQXAudioFilter::InputConnected(int index, const TAMMediaType& type) {
+  std::lock_guard lock(FLock);
+  if (index < 0 || index >= static_cast<int>(FInputs.size())) return;
+  FInputs[index].Connected = true;
+  FInputs[index].Type = type;
+}
+
+void TQXAudioFilter::InputDisconnected(int index) {
+  std::lock_guard lock(FLock);
+  if (index < 0 || index >= static_cast<int>(FInputs.size())) return;
+  FInputs[index].Connected = false;
+  FInputs[index].Type.reset();
+}
+
+void TQXAudioFilter::SetInputTags(int index, const std::string& languageCode, const std::string& title) {
+  std::lock_guard lock(FLock);
+  if (index < 0 || index >= static_cast<int>(FInputs.size())) return;
+  if (!languageCode.empty()) FInputs[index].LanguageCode = languageCode;
+  if (!title.empty()) FInputs[index].Title = title;
+}
+
+void TQXAudioFilter::SetInputDefault(int index) {
+  std::lock_guard lock(FLock);
+  if (index >= 0 && index < static_cast<int>(FInputs.size())) FInputs[index].Default = true;
+}
+
+bool TQXAudioFilter::HasInputs() const {
+  std::lock_guard lock(FLock);
+  return !FInputs.empty();
+}
+
+void TQXAudioFilter::SetSwitcher(std::function<void(int)> switcher) {
+  std::lock_guard lock(FLock);
+  FSwitcher = std::move(switcher);
+}
+
+HRESULT TQXAudioFilter::Count(int32_t* streams) {
+  std::lock_guard lock(FLock);
+  if (FInputs.empty()) {
+    // The single input counts once it has taken a format.
+    *streams = FFormat.Channels ? 1 : 0;
+    return S_OK;
+  }
+  *streams = static_cast<int32_t>(
+      std::count_if(FInputs.begin(), FInputs.end(), [](const TAudioInput& input) { return input.Connected; }));
+  return S_OK;
+}
+
+HRESULT TQXAudioFilter::Info(int32_t index, std::optional<TAMMediaType>* mediaType, int32_t* flags, int32_t* languageId,
+                             int32_t* group, std::string* name) {
+  std::lock_guard lock(FLock);
+  if (!FStreamSwitching || index < 0 || index >= static_cast<int32_t>(FInputs.size())) return S_FALSE;
+  const TTrackName record = NameOf(index);
+  if (mediaType) *mediaType = FInputs[index].Type;
+  if (flags) *flags = IsActiveInput(index) ? AMSTREAMSELECTINFO_EXCLUSIVE : 0;
+  if (languageId) *languageId = record.LanguageId;
+  if (group) *group = 1;
+  if (name) *name = record.Name;
+  return S_OK;
+}
+
+bool TQXAudioFilter::IsEligible(int index) const {
+  return FStreamSwitching && index >= 0 && index < static_cast<int>(FInputs.size()) && FInputs[index].Connected &&
+         !IsActiveInput(index);
+}
+
+HRESULT TQXAudioFilter::Enable(int32_t index, int32_t flags) {
+  if (flags == 0 || (flags & AMSTREAMSELECTENABLE_ENABLEALL)) return E_NOTIMPL;
+  std::lock_guard switchLock(FSwitchLock);
+  std::function<void(int)> switcher;
+  {
+    std::lock_guard lock(FLock);
+    if (!IsEligible(index)) return S_FALSE;
+    switcher = FSwitcher;
+  }
+  // Outside the filter lock: the switcher waits for the streaming thread.
+  if (switcher)
+    switcher(index);
+  else
+    SetActiveInput(index);
+  return S_OK;
+}
+
+bool TQXAudioFilter::AnyInputTagged() const {
+  return std::any_of(FInputs.begin(), FInputs.end(),
+                     [](const TAudioInput& input) { return !input.LanguageCode.empty() || !input.Title.empty(); });
+}
+
+TTrackName TQXAudioFilter::NameOf(int index) const {
+  const std::string numbered = "Audio Track " + std::to_string(index + 1);
+  if (AnyInputTagged()) {
+    // Tags of streams that have not played yet may still be on their way,
+    // so names from tags are made when asked.
+    const TAudioInput& input = FInputs[index];
+    if (!input.LanguageCode.empty()) return NameFromLanguageCode(input.LanguageCode, input.Title);
+    return {0, input.Title.empty() ? numbered : input.Title};
+  }
+  if (index < static_cast<int>(FNames.Records.size())) return FNames.Records[index];
+  return {0, numbered};
+}
+
+void TQXAudioFilter::CollectNames(const std::string& mediaFile) {
+  TTrackNames names;
+  bool tagged = false;
+  {
+    std::lock_guard lock(FLock);
+    // Muxers that mark every track leave the first one playing.
+    for (size_t i = 0; i < FInputs.size() && names.DefaultStream < 0; ++i)
+      if (FInputs[i].Default) names.DefaultStream = static_cast<int>(i);
+    tagged = AnyInputTagged();
+  }
+  if (!tagged && !mediaFile.empty() && !ReadSideFileNames(mediaFile, UserLanguageId(), names))
+    names.Records = StreamHeaderNamesOfFile(mediaFile);
+  int start = -1;
+  {
+    std::lock_guard lock(FLock);
+    FNames = std::move(names);
+    start = FNames.DefaultStream;
+  }
+  if (start > 0) Enable(start, AMSTREAMSELECTENABLE_ENABLE);
+}
+
 }  // namespace qx
 
 // --- The GStreamer element ---------------------------------------------------
@@ -370,6 +501,7 @@ namespace {
 struct GstQXAudioFilter {
   GstBaseTransform Parent;
   qx::TQXAudioFilter* Filter;
+  GPtrArray* Inputs;  // the request pads, by stream index (owned by the element)
 };
 
 struct GstQXAudioFilterClass {
@@ -384,6 +516,7 @@ constexpr char kCaps[] =
     "audio/x-ac3, framed=(boolean)true; audio/x-dts, framed=(boolean)true; audio/x-iec958";
 
 qx::TQXAudioFilter* FilterOf(gpointer element) { return reinterpret_cast<GstQXAudioFilter*>(element)->Filter; }
+GstQXAudioFilter* SelfOf(gpointer element) { return reinterpret_cast<GstQXAudioFilter*>(element); }
 
 // The running time the output plays now: the clock's time since the pipeline
 // started, less the latency the sinks add.
@@ -445,6 +578,171 @@ GstFlowReturn TransformInPlace(GstBaseTransform* transform, GstBuffer* buffer) {
   return GST_FLOW_OK;
 }
 
+// --- Inputs (stream switching) -----------------------------------------------
+//
+// Each request pad takes one audio stream. The active one feeds the element's
+// own sink pad, so that the transform sees one stream; the others' buffers
+// and events are dropped, but their format, tags and segment stay stored on
+// their pads for the switch.
+
+int InputIndexOf(GstPad* pad) { return GPOINTER_TO_INT(gst_pad_get_element_private(pad)) - 1; }
+
+GstPad* InputPad(GstQXAudioFilter* self, int index) {
+  GST_OBJECT_LOCK(self);
+  GstPad* pad = index >= 0 && static_cast<guint>(index) < self->Inputs->len
+                    ? GST_PAD(gst_object_ref(g_ptr_array_index(self->Inputs, index)))
+                    : nullptr;
+  GST_OBJECT_UNLOCK(self);
+  return pad;
+}
+
+void TakeStreamFacts(qx::TQXAudioFilter* filter, int index, GstEvent* event) {
+  if (GST_EVENT_TYPE(event) == GST_EVENT_TAG) {
+    GstTagList* tags = nullptr;
+    gst_event_parse_tag(event, &tags);
+    gchar* language = nullptr;
+    gchar* title = nullptr;
+    gst_tag_list_get_string(tags, GST_TAG_LANGUAGE_CODE, &language);
+    gst_tag_list_get_string(tags, GST_TAG_TITLE, &title);
+    filter->SetInputTags(index, language ? language : "", title ? title : "");
+    g_free(language);
+    g_free(title);
+  } else if (GST_EVENT_TYPE(event) == GST_EVENT_STREAM_START) {
+    GstStreamFlags flags = GST_STREAM_FLAG_NONE;
+    gst_event_parse_stream_flags(event, &flags);
+    if (flags & GST_STREAM_FLAG_SELECT) filter->SetInputDefault(index);
+  } else if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    if (gst_caps_get_size(caps) > 0)
+      filter->InputConnected(index, qx::MediaTypeFromStructure(gst_caps_get_structure(caps, 0)));
+  }
+}
+
+GstFlowReturn InputChain(GstPad* pad, GstObject* parent, GstBuffer* buffer) {
+  GstQXAudioFilter* self = SelfOf(parent);
+  if (!self->Filter->IsActiveInput(InputIndexOf(pad))) {
+    gst_buffer_unref(buffer);
+    return GST_FLOW_OK;
+  }
+  return gst_pad_chain(GST_BASE_TRANSFORM_SINK_PAD(self), buffer);
+}
+
+gboolean InputEvent(GstPad* pad, GstObject* parent, GstEvent* event) {
+  GstQXAudioFilter* self = SelfOf(parent);
+  const int index = InputIndexOf(pad);
+  TakeStreamFacts(self->Filter, index, event);
+  if (self->Filter->IsActiveInput(index)) return gst_pad_send_event(GST_BASE_TRANSFORM_SINK_PAD(self), event);
+  // Accepted, so that sticky events stay stored on this pad for a switch.
+  gst_event_unref(event);
+  return TRUE;
+}
+
+gboolean InputQuery(GstPad*, GstObject* parent, GstQuery* query) {
+  // Formats and allocation are answered as for the element's own input.
+  return gst_pad_query(GST_BASE_TRANSFORM_SINK_PAD(SelfOf(parent)), query);
+}
+
+GstPad* RequestInput(GstElement* element, GstPadTemplate* templ, const gchar*, const GstCaps*) {
+  GstQXAudioFilter* self = SelfOf(element);
+  const int index = self->Filter->AddInput();
+  if (index < 0) return nullptr;
+  gchar* name = g_strdup_printf("sink_%d", index);
+  GstPad* pad = gst_pad_new_from_template(templ, name);
+  g_free(name);
+  gst_pad_set_element_private(pad, GINT_TO_POINTER(index + 1));
+  gst_pad_set_chain_function(pad, InputChain);
+  gst_pad_set_event_function(pad, InputEvent);
+  gst_pad_set_query_function(pad, InputQuery);
+  GST_PAD_SET_PROXY_CAPS(pad);
+  GST_OBJECT_LOCK(self);
+  g_ptr_array_add(self->Inputs, gst_object_ref(pad));
+  GST_OBJECT_UNLOCK(self);
+  if (GST_STATE(element) > GST_STATE_READY) gst_pad_set_active(pad, TRUE);
+  gst_element_add_pad(element, pad);
+  return pad;
+}
+
+void ReleaseInput(GstElement* element, GstPad* pad) {
+  SelfOf(element)->Filter->InputDisconnected(InputIndexOf(pad));
+  gst_pad_set_active(pad, FALSE);
+  gst_element_remove_pad(element, pad);
+}
+
+GstElement* TopLevel(GstElement* element) {
+  GstObject* top = GST_OBJECT(gst_object_ref(element));
+  while (GstObject* parent = gst_object_get_parent(top)) {
+    gst_object_unref(top);
+    top = parent;
+  }
+  return GST_ELEMENT(top);
+}
+
+double PlaybackRate(GstElement* pipeline) {
+  GstQuery* query = gst_query_new_segment(GST_FORMAT_TIME);
+  gdouble rate = 1.0;
+  if (gst_element_query(pipeline, query)) gst_query_parse_segment(query, &rate, nullptr, nullptr, nullptr);
+  gst_query_unref(query);
+  return rate;
+}
+
+// The switch on the graph. The element's input is flushed first, so that the
+// old stream's thread, perhaps waiting in a paused output, lets go; the new
+// stream's format and segment follow before its first buffer; then the
+// whole graph seeks back to where it was, at its rate.
+void SwitchInput(GstQXAudioFilter* self, int index) {
+  GstPad* input = InputPad(self, index);
+  if (!input) return;
+  GstElement* pipeline = TopLevel(GST_ELEMENT(self));
+  gint64 position = 0;
+  const bool seekable = gst_element_query_position(pipeline, GST_FORMAT_TIME, &position);
+  const double rate = PlaybackRate(pipeline);
+  GstPad* sink = GST_BASE_TRANSFORM_SINK_PAD(self);
+  gst_pad_send_event(sink, gst_event_new_flush_start());
+  self->Filter->SetActiveInput(index);
+  gst_pad_send_event(sink, gst_event_new_flush_stop(FALSE));
+  gst_pad_sticky_events_foreach(
+      input,
+      [](GstPad*, GstEvent** event, gpointer target) -> gboolean {
+        gst_pad_send_event(GST_PAD(target), gst_event_ref(*event));
+        return TRUE;
+      },
+      sink);
+  if (seekable) {
+    gst_element_seek(pipeline, rate, GST_FORMAT_TIME,
+                     static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
+                     position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    // Back in its state (playing or paused) before the switch returns.
+    gst_element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND);
+  }
+  gst_object_unref(pipeline);
+  gst_object_unref(input);
+}
+
+// Upstream events and queries (seeks, durations) go to the stream that plays:
+// the element's own sink pad has no peer while the inputs are request pads.
+gboolean SourceEvent(GstBaseTransform* transform, GstEvent* event) {
+  GstQXAudioFilter* self = SelfOf(transform);
+  if (!self->Filter->HasInputs())
+    return GST_BASE_TRANSFORM_CLASS(gst_qx_audio_filter_parent_class)->src_event(transform, event);
+  GstPad* input = InputPad(self, self->Filter->ActiveInput());
+  const gboolean sent = input ? gst_pad_push_event(input, event) : (gst_event_unref(event), FALSE);
+  if (input) gst_object_unref(input);
+  return sent;
+}
+
+gboolean Query(GstBaseTransform* transform, GstPadDirection direction, GstQuery* query) {
+  GstQXAudioFilter* self = SelfOf(transform);
+  const bool upstream = direction == GST_PAD_SRC && GST_QUERY_TYPE(query) != GST_QUERY_CAPS &&
+                        GST_QUERY_TYPE(query) != GST_QUERY_ACCEPT_CAPS;
+  if (!upstream || !self->Filter->HasInputs())
+    return GST_BASE_TRANSFORM_CLASS(gst_qx_audio_filter_parent_class)->query(transform, direction, query);
+  GstPad* input = InputPad(self, self->Filter->ActiveInput());
+  const gboolean answered = input && gst_pad_peer_query(input, query);
+  if (input) gst_object_unref(input);
+  return answered;
+}
+
 gboolean SinkEvent(GstBaseTransform* transform, GstEvent* event) {
   switch (GST_EVENT_TYPE(event)) {
     case GST_EVENT_FLUSH_START: FilterOf(transform)->BeginFlush(); break;
@@ -464,6 +762,7 @@ GstStateChangeReturn ChangeState(GstElement* element, GstStateChange transition)
 }
 
 void Finalize(GObject* object) {
+  g_ptr_array_unref(SelfOf(object)->Inputs);
   delete FilterOf(object);
   G_OBJECT_CLASS(gst_qx_audio_filter_parent_class)->finalize(object);
 }
@@ -478,8 +777,13 @@ void gst_qx_audio_filter_class_init(GstQXAudioFilterClass* klass) {
   GstCaps* caps = gst_caps_from_string(kCaps);
   gst_element_class_add_pad_template(element, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps));
   gst_element_class_add_pad_template(element, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps));
+  gst_element_class_add_pad_template(element, gst_pad_template_new("sink_%u", GST_PAD_SINK, GST_PAD_REQUEST, caps));
   gst_caps_unref(caps);
+  element->request_new_pad = RequestInput;
+  element->release_pad = ReleaseInput;
   GstBaseTransformClass* transform = GST_BASE_TRANSFORM_CLASS(klass);
+  transform->src_event = SourceEvent;
+  transform->query = Query;
   transform->set_caps = SetCaps;
   transform->start = Start;
   transform->transform_ip = TransformInPlace;
@@ -488,7 +792,9 @@ void gst_qx_audio_filter_class_init(GstQXAudioFilterClass* klass) {
 
 void gst_qx_audio_filter_init(GstQXAudioFilter* self) {
   self->Filter = new qx::TQXAudioFilter();
+  self->Inputs = g_ptr_array_new_with_free_func(gst_object_unref);
   GstElement* element = GST_ELEMENT(self);
+  self->Filter->SetSwitcher([self](int index) { SwitchInput(self, index); });
   self->Filter->SetClock([element](int64_t& now) { return PlayingRunningTime(element, now); });
   gst_base_transform_set_in_place(GST_BASE_TRANSFORM(self), TRUE);
   gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(self), FALSE);

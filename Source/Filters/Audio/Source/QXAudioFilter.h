@@ -8,6 +8,11 @@
 // time at which the output plays it, so that a visualisation can fetch the
 // samples heard now. AC-3 and DTS streams pass through untouched.
 //
+// With stream switching on, every audio stream of a file comes in on an input
+// of its own (request pads "sink_%u", one per stream); only the selected one
+// is passed on, and IAMStreamSelect switches between them and names them.
+// With it off, the element has its one static input.
+//
 // TQXAudioFilter is the filter's logic, free of GStreamer so that it can be
 // driven directly; the element feeds it caps, buffers, flushes and state
 // changes. Settings are taken under the filter lock; the streaming thread
@@ -20,9 +25,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "QXAudioFunctions.h"
+#include "QXAudioTrackNames.h"
 #include "QXAudioTypes.h"
 #include "QXMediaType.h"
 
@@ -69,7 +77,7 @@ class TAudioHistory {
   size_t FBlockAlign = 1;
 };
 
-class TQXAudioFilter final : public IQXAudioFilterInterface {
+class TQXAudioFilter final : public IQXAudioFilterInterface, public IAMStreamSelect {
  public:
   TQXAudioFilter();
 
@@ -89,6 +97,36 @@ class TQXAudioFilter final : public IQXAudioFilterInterface {
   HRESULT SetEQEnabled(int32_t Enabled) override;
   HRESULT GetBuffering(int32_t* Enabled) override;
   HRESULT SetBuffering(int32_t Enabled) override;
+
+  // IAMStreamSelect: the inputs in the order they were added; names from
+  // CollectNames, else "Audio Track " + (index + 1).
+  HRESULT Count(int32_t* Streams) override;
+  HRESULT Info(int32_t Index, std::optional<TAMMediaType>* MediaType, int32_t* Flags, int32_t* LanguageId,
+               int32_t* Group, std::string* Name) override;
+  // Switches through the switcher the element installed (position kept).
+  HRESULT Enable(int32_t Index, int32_t Flags) override;
+
+  // Inputs, from the element. AddInput gives the new input's index, or -1
+  // when stream switching is off and the element keeps its single input.
+  int AddInput();
+  void InputConnected(int Index, const TAMMediaType& Type);
+  void InputDisconnected(int Index);
+  // What the demultiplexer tells of the stream: a language code (two or three
+  // letters), a title, and whether it is marked as the one to play.
+  void SetInputTags(int Index, const std::string& LanguageCode, const std::string& Title);
+  void SetInputDefault(int Index);
+  bool IsActiveInput(int Index) const { return FActiveInput.load(std::memory_order_acquire) == Index; }
+  bool HasInputs() const;
+  int ActiveInput() const { return FActiveInput.load(std::memory_order_acquire); }
+  void SetActiveInput(int Index) { FActiveInput.store(Index, std::memory_order_release); }
+  // Does the switch on the graph: stop the old input, make Index active, and
+  // bring the graph back to its position. Installed by the element.
+  void SetSwitcher(std::function<void(int Index)> Switcher);
+  // Once the graph is built: the names from the side file of MediaFile, else
+  // its AVI stream headers, for streams the demultiplexer tells nothing of
+  // (the demultiplexer's tags, when there are any, name the streams when
+  // asked); then switches to the stream marked as the one to start with.
+  void CollectNames(const std::string& MediaFile);
 
   // The acceptance test without taking the format.
   HRESULT CheckTransform(const TAMMediaType& Type) const;
@@ -112,6 +150,17 @@ class TQXAudioFilter final : public IQXAudioFilterInterface {
   void SetClock(std::function<bool(int64_t&)> RunningTime);
 
  private:
+  struct TAudioInput {
+    bool Connected = false;
+    std::optional<TAMMediaType> Type;
+    std::string LanguageCode;
+    std::string Title;
+    bool Default = false;
+  };
+  bool IsEligible(int Index) const;
+  bool AnyInputTagged() const;
+  TTrackName NameOf(int Index) const;
+
   bool IsCompressed() const { return FFormat.IsAC3 || FFormat.IsDTS; }
   void SizeHistory();
   void ApplyDelay(TAudioSample& Sample, int32_t Delay) const;
@@ -138,6 +187,14 @@ class TQXAudioFilter final : public IQXAudioFilterInterface {
   bool FFlushing = false;
   bool FEndOfStream = false;
   int64_t FEndTime = 0;
+
+  // Stream switching. Inputs and names under FLock; FSwitchLock serialises
+  // whole switches (stop, switch, seek) without blocking the streaming thread.
+  std::vector<TAudioInput> FInputs;
+  std::atomic<int> FActiveInput = 0;
+  TTrackNames FNames;
+  std::mutex FSwitchLock;
+  std::function<void(int)> FSwitcher;
 };
 
 // Registers the element type once; the graph builder calls it before use.

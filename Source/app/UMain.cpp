@@ -1,0 +1,609 @@
+#include "UMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+
+#include "QXConfig.h"
+#include "QXDownload.h"
+#include "QXGraphBuilder.h"
+#include "QXPlaylistCommands.h"
+#include "QXPlaylistUtils.h"
+#include "QXSkinSource.h"
+#include "QXTimeUtils.h"
+#include "QXX11HotKeys.h"
+#include "UDebug.h"
+#include "UFileTypes.h"
+#include "UFunctions.h"
+#include "UInstance.h"
+#include "UPlaylist.h"
+#include "USubtitles.h"
+
+namespace qx {
+
+namespace {
+
+constexpr std::string_view WindowNames[] = {"main", "playlist", "equalizer", "video"};
+constexpr TPlayerWindow ShowOrder[] = {TPlayerWindow::Equalizer, TPlayerWindow::Playlist, TPlayerWindow::Video,
+                                       TPlayerWindow::Main};
+constexpr TPlayerWindow ReadOrder[] = {TPlayerWindow::Main, TPlayerWindow::Equalizer, TPlayerWindow::Playlist,
+                                       TPlayerWindow::Video};
+constexpr char PlaylistDownloadName[] = "qx3pls_.tmp";
+constexpr int MediaEventWaitMs = 100;
+
+size_t WindowIndex(TPlayerWindow Window) { return static_cast<size_t>(Window); }
+
+TScreenInfo ScreenInfo() {
+  TScreenInfo info;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return info;
+  info.Width = screen->size().width();
+  info.Height = screen->size().height();
+  info.BitsPerPixel = screen->depth();
+  info.RefreshRate = static_cast<int>(screen->refreshRate());
+  info.MonitorCount = static_cast<int>(QGuiApplication::screens().size());
+  return info;
+}
+
+std::string DialogName(TDialog Dialog) {
+  static constexpr const char* Names[] = {"About",       "Preferences",  "Skin Browser",    "Digital Zoom",
+                                          "Color Controls", "Jump To",  "Jump To File",    "Open URL",
+                                          "Radio Manager", "EQ Presets", "File Properties", "Add Folder"};
+  return Names[static_cast<size_t>(Dialog)];
+}
+
+// "All files (*.*)|*.*" to Qt's "All files (*.*);;..." form.
+QString QtFilter(const std::string& Filter, QStringList* Names = nullptr) {
+  const QStringList parts = QString::fromStdString(Filter).split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    filters << parts[i].section('(', 0, 0).trimmed() + " (" + patterns.replace(';', ' ') + ")";
+  }
+  if (Names) *Names = filters;
+  return filters.join(";;");
+}
+
+}  // namespace
+
+int MainWindowHitZone(int X, int Y, int Width, int Height, int Border) {
+  if (X <= Border && Y <= Border) return 4;
+  if (X <= Border && Y >= Height - Border) return 7;
+  if (X >= Width - Border && Y >= Height - Border) return 8;
+  if (X >= Width - Border && Y < Border) return 5;
+  const int half = Border / 2;
+  if (X <= half) return 1;
+  if (X >= Width - half) return 2;
+  if (Y <= half) return 3;
+  if (Y >= Height - half) return 6;
+  return 0;
+}
+
+std::string FindSubtitles(const std::string& MediaPath) {
+  DebugLog("Function: FindSubtitles");
+  const std::filesystem::path media(MediaPath);
+  const std::string stem = media.stem().string();
+  std::string found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(media.parent_path(), error)) {
+    const std::filesystem::path& path = entry.path();
+    if (path.stem().string() != stem || path == media) continue;
+    DebugLog(" + Found: " + path.filename().string());
+    if (IsSubtitleExtension(path.extension().string())) {
+      found = path.string();
+      break;
+    }
+  }
+  DebugLog("Function: FindSubtitles... Success!");
+  return found;
+}
+
+TfrmMain::TfrmMain() : FActions(*this) {
+  const TScreenInfo screen = ScreenInfo();
+  DebugLogHeader(screen.Width > 0 ? &screen : nullptr);
+  DebugLog("Initialize Main Window");
+  DebugLog("Initialize Actions");
+  FPlayer.SetEventNotify([this] { QMetaObject::invokeMethod(this, [this] { HandleMediaEvent(); }, Qt::QueuedConnection); });
+  FSettings = InitialValues();
+  FMedia = DefaultValues();
+  FMedia.Title = IdleTitle;
+  FPlaylist.Hooks().IsMediaOpen = [this] { return FPlayer.GetState() != StateClosed; };
+  FMediaTimer.SetInterval(MediaTimerInterval);
+  FMediaTimer.SetOnTimer([this] { MediaTimerTick(); });
+
+  DebugLog("Initialize Configuration");
+  FHotKeys = TQXX11HotKeys::Create();
+  FKeys = std::make_unique<TKeys>(FHotKeys.get());
+  if (FHotKeys)
+    FHotKeys->SetOnHotKey([this](uint16_t key, uint8_t modifiers) {
+      if (const std::optional<TAction> action = FKeys->FindGlobalKey(key, modifiers)) FActions.Execute(*action);
+    });
+  FKeys->LoadKeysFromXML(SettingsFileName(), "default");
+  ReadConfiguration();
+  LoadDefaultPlaylist(FPlaylist);
+  FDisplays.Volume = FSettings.AudioSettings.Volume;
+  ShowTitle();
+}
+
+TfrmMain::~TfrmMain() {
+  if (!FShutDown) Shutdown();
+}
+
+void TfrmMain::ReadConfiguration() {
+  const bool firstStart = !std::filesystem::exists(SettingsFileName());
+  TQXConfig config(SettingsFileName(), ConfigRoot);
+  ReadRuntimeSettings(config, FSettings);
+  RegisterFileTypes(config);
+  for (TPlayerWindow window : ReadOrder) {
+    TWindowBounds& bounds = FWindows[WindowIndex(window)];
+    bounds = ReadWindowBounds(config, WindowNames[WindowIndex(window)]);
+    DebugLog(":" + std::string(WindowNames[WindowIndex(window)]) + " " + std::to_string(bounds.X) + "," +
+             std::to_string(bounds.Y) + " " + std::to_string(bounds.W) + "x" + std::to_string(bounds.H));
+  }
+  // A first start shows the main, equaliser and playlist windows rather than nothing.
+  if (firstStart)
+    for (TPlayerWindow window : {TPlayerWindow::Main, TPlayerWindow::Equalizer, TPlayerWindow::Playlist})
+      FWindows[WindowIndex(window)].Visible = true;
+  if (FSettings.PlayOptions.Shuffle) FShuffle = std::make_unique<TQXShuffle>(FPlaylist.CurrentItem());
+  FPlaylist.SetMetadataMethod(FSettings.PlayOptions.MetadataMethod);
+}
+
+void TfrmMain::Start(const QStringList& Arguments) {
+  for (TPlayerWindow window : ShowOrder) SetWindowVisible(window, FWindows[WindowIndex(window)].Visible);
+  UpdateShowIn(false);
+  for (TAction action : {TAction::Shuffle, TAction::EQ, TAction::Mute})
+    SetChecked(action,
+               action == TAction::Shuffle ? FSettings.PlayOptions.Shuffle
+               : action == TAction::EQ    ? FSettings.AudioSettings.EqualizerEnabled
+                                          : FSettings.AudioSettings.Mute,
+               false);
+  SetChecked(TAction::Repeat, FSettings.PlayOptions.Repeat != RepeatOff, false);
+  RunCommandLine(Arguments);
+}
+
+bool TfrmMain::ListenForInstances() {
+  FInstanceServer =
+      std::make_unique<TQXInstanceServer>([this](const TRemoteRequest& request) { return HandleRemote(request); });
+  return FInstanceServer->Listen();
+}
+
+void TfrmMain::RunCommandLine(const QStringList& Arguments) {
+  const TCommandLine command = ParseCommandLine(Arguments);
+  switch (command.Kind) {
+    case TCommandLine::Open: OpenMedia(command.Path, true, true); break;
+    case TCommandLine::Enqueue: AddFile(FPlaylist, command.Path, 0, false, false, true); break;
+    case TCommandLine::Install: InstallPackage(command.Path); break;
+    case TCommandLine::None: break;
+  }
+}
+
+void TfrmMain::InstallPackage(const std::string& Path) {
+  const std::filesystem::path target = std::filesystem::path(SkinsFolder()) / std::filesystem::path(Path).filename();
+  std::error_code error;
+  std::filesystem::create_directories(target.parent_path(), error);
+  std::filesystem::copy_file(Path, target, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) {
+    DebugLog("* FAIL * Installing skin package " + Path + ": " + error.message());
+    QMessageBox::warning(nullptr, "Quavix3",
+                         QString::fromStdString("The skin package could not be installed:\n" + error.message()));
+    return;
+  }
+  DebugLog("Skin package installed: " + target.string());
+}
+
+// --- Opening media --------------------------------------------------------
+
+std::string TfrmMain::ResolvePlaylistPath(const std::string& Path, bool ClearPlaylist) {
+  std::string source = Path;
+  if (IsURL(Path)) {
+    const std::string download = (std::filesystem::temp_directory_path() / PlaylistDownloadName).string();
+    if (DownloadToFile(Path, download)) source = download;
+  }
+  const int index = LoadPlaylist(FPlaylist, source, ClearPlaylist);
+  if (index < 0 || index >= FPlaylist.Count()) return Path;
+  FPlaylist.SetCurrentItem(index);
+  return FPlaylist.Items()[index].FileName;
+}
+
+bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool ClearPlaylist) {
+  FActions.Execute(TAction::Close);
+  std::string path = Path;
+  if (IsPlaylistExtension(ExtractFileExt(Path)))
+    path = ResolvePlaylistPath(Path, ClearPlaylist);
+  else if (AddToPlaylist)
+    AddFile(FPlaylist, Path, 0, ClearPlaylist, true, true);
+  SetTitleDisplay("Loading Media...");
+  const HRESULT result = FPlayer.OpenFile(path);
+  if (result != S_OK) {
+    FActions.Execute(TAction::Close);
+    ShowOpenError(result);
+    return false;
+  }
+  if (FPlayer.AudioFilter()) {
+    SendEqualizer();
+    ResetVisualisation();
+  }
+  if (ReadSettingBool(keys::Subtitles, "autoload", true)) {
+    const std::string subtitles = FindSubtitles(path);
+    if (!subtitles.empty()) LoadSubtitleFile(subtitles);
+  }
+  FMedia = FPlayer.MediaInformation();
+  FMedia.FileName = path;
+  if (FPlaylist.Count() > 0 && FPlaylist.CurrentItem() >= 0)
+    FMedia.Title = FPlaylist.Items()[FPlaylist.CurrentItem()].Caption;
+  ShowTitle();
+  FPlayer.ApplyVolume(FSettings.AudioSettings);
+  if (!FMedia.HasVideo && HasSeparateVideoWindow() && FSettings.PlayOptions.VideoAutoHide)
+    SetWindowVisible(TPlayerWindow::Video, false);
+  else if (FMedia.HasVideo && HasSeparateVideoWindow())
+    SetWindowVisible(TPlayerWindow::Video, true);
+  RefreshDynamicSubmenu(SubmenuFilters, false);
+  RefreshDynamicSubmenu(SubmenuAudioStreams, false);
+  ShowMediaDetails();
+  SetEnabled(TAction::Close, true);
+  FMediaTimer.SetEnabled(true);
+  FActions.Execute(TAction::Play);
+  return true;
+}
+
+void TfrmMain::ShowMediaDetails() {
+  FDisplays.DurationMs = ReferenceToMs(FMedia.Duration);
+  FDisplays.Info = std::to_string(FMedia.VideoWidth) + "x" + std::to_string(FMedia.VideoHeight);
+  Changed();
+}
+
+void TfrmMain::ShowOpenError(HRESULT Result) {
+  QMessageBox box(QMessageBox::Critical, "Quavix3", OpenFileMessage(Result));
+  box.addButton("YET!", QMessageBox::AcceptRole);
+  box.exec();
+}
+
+bool TfrmMain::PlayCurrentItem(bool SkipFailures) {
+  // The end-of-stream step must not hide the video window between two videos.
+  const bool autoHide = FSettings.PlayOptions.VideoAutoHide;
+  FSettings.PlayOptions.VideoAutoHide = false;
+  const bool opened = qx::PlayCurrentItem(FPlaylist, SkipFailures, [this](const std::string& path) {
+    const bool ok = OpenMedia(path, false, false);
+    if (ok && FSettings.PlayOptions.MetadataMethod == MetadataOnPlay)
+      FPlaylist.RequestMetadata(FPlaylist.CurrentItem(), true, true);
+    return ok;
+  });
+  FSettings.PlayOptions.VideoAutoHide = autoHide;
+  return opened;
+}
+
+bool TfrmMain::LoadSubtitleFile(const std::string& Path) {
+  FSubtitleText.clear();
+  return LoadSubtitles(FSubtitles, Path, 0, false, true, 0);
+}
+
+void TfrmMain::CloseSubtitles() {
+  FreeSubtitles(FSubtitles);
+  FSubtitleText.clear();
+  FPlayer.SetOverlayBitmap(nullptr);
+}
+
+void TfrmMain::SendEqualizer() {
+  IQXAudioFilterInterface* filter = FPlayer.AudioFilter();
+  if (!filter) return;
+  const TAudioSettings& audio = FSettings.AudioSettings;
+  filter->SetEQBands(audio.Bands);
+  filter->SetPreAmp(audio.Preamp * 100u);
+  filter->SetEQEnabled(QXBool(audio.EqualizerEnabled));
+}
+
+void TfrmMain::NotifyPlugins(int) {
+  // The plug-in host joins with the plug-in loader; until then nobody listens.
+}
+
+// --- The media timer and the end of a stream -----------------------------
+
+void TfrmMain::MediaTimerTick() {
+  UpdateSubtitleOverlay();
+  UpdatePosition();
+}
+
+void TfrmMain::UpdateSubtitleOverlay() {
+  if (!FMedia.HasVideo || !FSubtitles || FPlayer.GetState() != StatePlaying) return;
+  const std::string text = GetSubtitleText(FSubtitles.get(), FPlayer.GetPositionMs());
+  if (text == FSubtitleText) return;
+  FSubtitleText = text;
+  Changed();
+}
+
+void TfrmMain::UpdatePosition() {
+  const int64_t duration = FMedia.Duration;
+  if (duration <= 0) return;
+  const int64_t position = FPlayer.GetPosition();
+  FDisplays.SeekPosition = static_cast<int>(std::llround(double(position) / (double(duration) / SeekSliderMax)));
+  FDisplays.ElapsedMs = ReferenceToMs(position);
+  FDisplays.RemainingMs = ReferenceToMs(duration - position);
+  Changed();
+}
+
+void TfrmMain::HandleMediaEvent() {
+  TGraphEvent event;
+  if (FShutDown || !FPlayer.GetEvent(event, MediaEventWaitMs)) return;
+  if (event.Kind == TGraphEventKind::ErrorAbort) DebugLog("FAIL: playback: " + event.Text);
+  if (event.Kind == TGraphEventKind::Complete) EndOfStream();
+}
+
+void TfrmMain::EndOfStream() {
+  FActions.Execute(TAction::Stop);
+  UpdatePosition();
+  if (FPlaylist.Count() == 0) {
+    if (FSettings.PlayOptions.Repeat != RepeatOff) FActions.Execute(TAction::Play);
+    return;
+  }
+  bool replay = false;
+  const int next = ChooseEntryAfterEnd(FPlaylist, FSettings.PlayOptions, FShuffle.get(), replay);
+  if (next < 0) return;
+  FPlaylist.SetCurrentItem(next);
+  PlayCurrentItem(true);
+}
+
+// --- Remote commands ------------------------------------------------------
+
+int32_t TfrmMain::HandleRemote(const TRemoteRequest& Request) {
+  switch (Request.Kind) {
+    case TRemoteKind::Raise:
+      if (OnRaise) OnRaise();
+      return 1;
+    case TRemoteKind::CopyData:
+      // The sender waits for the answer; the work runs after it has it, so
+      // that a message box on a failed open cannot hold the sender.
+      if (Request.WParam == CopyDataOpenFile || Request.WParam == CopyDataEnqueue) {
+        const QString path = QString::fromStdString(Request.Data.substr(0, Request.Data.find('\0')));
+        const QString form = Request.WParam == CopyDataOpenFile ? path : "/ADD:" + path;
+        QTimer::singleShot(0, this, [this, form] { RunCommandLine({form}); });
+      }
+      return 1;
+    case TRemoteKind::Command:
+      if (Request.LParam == PluginAddPage || Request.LParam == PluginSelectPage) return -1;
+      if (Request.LParam != 0) return -1;
+      switch (Request.WParam) {
+        case RemoteCount: return FPlaylist.Count();
+        case RemoteCurrent: return FPlaylist.CurrentItem();
+        case RemoteOpenFile: case RemotePlay: case RemoteStop: case RemotePrev: case RemoteNext:
+          QTimer::singleShot(0, this, [this, command = Request.WParam] { RunRemoteCommand(command); });
+          return 1;
+        default: return -1;
+      }
+  }
+  return -1;
+}
+
+void TfrmMain::RunRemoteCommand(int Command) {
+  static constexpr std::pair<int, TAction> Commands[] = {{RemoteOpenFile, TAction::OpenFile},
+                                                         {RemotePlay, TAction::Play},
+                                                         {RemoteStop, TAction::Stop},
+                                                         {RemotePrev, TAction::Prev},
+                                                         {RemoteNext, TAction::Next}};
+  for (const auto& [number, action] : Commands)
+    if (number == Command) FActions.Execute(action);
+}
+
+bool TfrmMain::KeyDown(uint16_t VirtualKey, uint8_t Modifiers) {
+  const std::optional<TAction> action = FKeys->FindWindowKey(VirtualKey, Modifiers);
+  if (action) FActions.Execute(*action);
+  return action.has_value();
+}
+
+// --- Sliders --------------------------------------------------------------
+
+void TfrmMain::ShowSeekTarget(int Position, int Maximum) {
+  const int64_t duration = ReferenceToMs(FMedia.Duration);
+  const int64_t target = static_cast<int64_t>(double(duration) * (double(Position) / std::max(Maximum, 1)));
+  const int percent = duration > 0 ? static_cast<int>(target * 100 / duration) : 0;
+  SetTitleDisplay("Seek to: " + FormatTime(target, "hh:mm:ss") + "/" + FormatTime(duration, "hh:mm:ss") + " (" +
+                  std::to_string(percent) + "%)");
+}
+
+void TfrmMain::SeekToSlider(int Position, int Maximum) {
+  FPlayer.Seek(static_cast<int64_t>(Position * (FMedia.Duration / (Maximum > 0 ? Maximum : SeekSliderMax))));
+}
+
+void TfrmMain::SeekSliderDown(int Position, int Maximum) {
+  if (FMedia.Duration > 0) ShowSeekTarget(Position, Maximum);
+}
+
+void TfrmMain::SeekSliderMove(int Position, int Maximum, bool Shift) {
+  if (FMedia.Duration <= 0) return;
+  ShowSeekTarget(Position, Maximum);
+  if (Shift) SeekToSlider(Position, Maximum);
+}
+
+void TfrmMain::SeekSliderUp(int Position, int Maximum, bool Shift) {
+  ShowTitle();
+  if (!Shift) SeekToSlider(Position, Maximum);
+}
+
+void TfrmMain::VolumeSliderChanged(int Percent) {
+  FSettings.AudioSettings.Volume = static_cast<uint8_t>(std::clamp(Percent, 0, 100));
+  FPlayer.SetVolumeLevel(FSettings.AudioSettings.Volume * 50 - 5000);
+  SetTitleDisplay("Volume: " + std::to_string(FSettings.AudioSettings.Volume) + "%");
+  SetVolumeDisplays(FSettings.AudioSettings.Volume);
+}
+
+// --- Displays -------------------------------------------------------------
+
+std::string TfrmMain::TitleText() const {
+  if (!FMedia.Title.empty()) return FMedia.Title;
+  return std::filesystem::path(FMedia.FileName).filename().string();
+}
+
+void TfrmMain::Changed() {
+  if (OnDisplaysChanged) OnDisplaysChanged();
+}
+
+void TfrmMain::SetTitleDisplay(const std::string& Text) {
+  FDisplays.Title = Text;
+  Changed();
+}
+
+void TfrmMain::ShowTitle() { SetTitleDisplay(TitleText()); }
+
+void TfrmMain::SetChecked(TAction Action, bool Checked, bool) {
+  FDisplays.Checked[Action] = Checked;
+  Changed();
+}
+
+void TfrmMain::SetEnabled(TAction Action, bool Enabled) {
+  FDisplays.Enabled[Action] = Enabled;
+  Changed();
+}
+
+void TfrmMain::SetVolumeDisplays(int Volume) {
+  FDisplays.Volume = Volume;
+  Changed();
+}
+
+void TfrmMain::UpdatePlaybackState() {
+  FDisplays.PlaybackState = FPlayer.GetState();
+  Changed();
+}
+
+void TfrmMain::ResetPositionDisplays() {
+  if (FPlayer.GetState() == StateClosed) {
+    FMedia = DefaultMediaInformation();
+    FMedia.Title = IdleTitle;
+    FMediaTimer.SetEnabled(false);
+  }
+  FDisplays.SeekPosition = 0;
+  FDisplays.ElapsedMs = FDisplays.RemainingMs = FDisplays.DurationMs = 0;
+  ShowTitle();
+}
+
+void TfrmMain::ResetVisualisation() {}
+
+void TfrmMain::RefreshDynamicSubmenu(int, bool) {}
+
+// --- Windows --------------------------------------------------------------
+
+void TfrmMain::CloseMainWindow() {
+  if (OnExit) OnExit();
+}
+
+void TfrmMain::MinimizeApplication() {}
+
+bool TfrmMain::WindowVisible(TPlayerWindow Window) const { return FWindows[WindowIndex(Window)].Visible; }
+
+void TfrmMain::SetWindowVisible(TPlayerWindow Window, bool Visible) {
+  FWindows[WindowIndex(Window)].Visible = Visible;
+  if (Window == TPlayerWindow::Main) SetChecked(TAction::ToggleMain, Visible, false);
+}
+
+void TfrmMain::ToggleMaximized(TPlayerWindow) {}
+
+bool TfrmMain::HasSeparateVideoWindow() const { return false; }
+
+void TfrmMain::UpdateShowIn(bool ForceTray) {
+  const bool wanted = ForceTray || (FSettings.PlayOptions.ShowIn & ShowInTray);
+  if (!wanted || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    FTray.reset();
+    return;
+  }
+  if (FTray) return;
+  FTrayMenu = std::make_unique<QMenu>();
+  for (TAction action : {TAction::Play, TAction::Pause, TAction::Stop, TAction::Prev, TAction::Next, TAction::Exit})
+    FTrayMenu->addAction(QString::fromUtf8(ActionName(action).data(), qsizetype(ActionName(action).size())),
+                         [this, action] { FActions.Execute(action); });
+  FTray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
+  FTray->setToolTip(QString(ApplicationTitle).left(63));
+  FTray->setContextMenu(FTrayMenu.get());
+  QObject::connect(FTray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason != QSystemTrayIcon::DoubleClick) return;
+    SetWindowVisible(TPlayerWindow::Main, true);
+    UpdateShowIn(false);
+    if (OnRaise) OnRaise();
+  });
+  FTray->show();
+}
+
+void TfrmMain::ToggleFullscreen() {}
+
+bool TfrmMain::ToggleVideoBorder(bool&) { return false; }
+
+void TfrmMain::ZoomVideo(int) {}
+
+void TfrmMain::ScrollPlaylist(int Step) {
+  FPlaylist.SetTopIndex(std::clamp(FPlaylist.TopIndex() + Step, 0, std::max(FPlaylist.Count() - 1, 0)));
+}
+
+void TfrmMain::Snapshot(bool) {}
+
+// --- Dialogs --------------------------------------------------------------
+
+void TfrmMain::ShowDialog(TDialog Dialog) {
+  if (Dialog == TDialog::About) {
+    QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
+    return;
+  }
+  QMessageBox::information(nullptr, "Quavix3",
+                           QString::fromStdString(DialogName(Dialog) + " is not available yet in this version."));
+}
+
+std::vector<std::string> TfrmMain::ChooseFiles(const std::string& Caption, const std::string& Filter,
+                                               bool Multiple) {
+  const QString caption = QString::fromStdString(Caption);
+  const QString filter = QtFilter(Filter);
+  QStringList chosen;
+  if (Multiple)
+    chosen = QFileDialog::getOpenFileNames(nullptr, caption, QString(), filter);
+  else if (const QString file = QFileDialog::getOpenFileName(nullptr, caption, QString(), filter); !file.isEmpty())
+    chosen << file;
+  std::vector<std::string> paths;
+  for (const QString& file : chosen) paths.push_back(file.toStdString());
+  return paths;
+}
+
+std::string TfrmMain::ChooseSaveFile(const std::string& Filter, int& FilterIndex) {
+  QStringList names;
+  const QString filters = QtFilter(Filter, &names);
+  QString selected;
+  const QString file = QFileDialog::getSaveFileName(nullptr, "Save Playlist", QString(), filters, &selected);
+  FilterIndex = static_cast<int>(names.indexOf(selected)) + 1;
+  return file.toStdString();
+}
+
+// --- Shutdown -------------------------------------------------------------
+
+void TfrmMain::Shutdown() {
+  if (FShutDown) return;
+  FShutDown = true;
+  FInstanceServer.reset();
+  SaveDefaultPlaylist(FPlaylist);
+  FActions.Execute(TAction::Close);
+  SaveConfiguration();
+  FKeys->ClearKeys();
+  FKeys->ClearGlobalKeys();
+  DebugLog("Close Skin");
+  FPlayer.CloseFile();
+  DebugLog("Close Actions");
+  FTray.reset();
+  DebugLog("Close Main Window");
+  DebugLogExit();
+}
+
+void TfrmMain::SaveConfiguration() {
+  DebugLog("Save Configuration");
+  {
+    TQXConfig config(SettingsFileName(), ConfigRoot);
+    FKeys->SaveKeys(config);
+    WriteRuntimeSettings(config, FSettings);
+    for (TPlayerWindow window : ReadOrder)
+      WriteWindowBounds(config, WindowNames[WindowIndex(window)], FWindows[WindowIndex(window)]);
+    EnsureFilterListSection(config);
+  }
+  DebugLog("Save Configuration... Success!");
+}
+
+}  // namespace qx

@@ -21,6 +21,7 @@
 #include "QXPlaylistCommands.h"
 #include "QXTimers.h"
 #include "QXX11HotKeys.h"
+#include "UDebug.h"
 #include "UError.h"
 #include "UGraphLog.h"
 #include "UMain.h"
@@ -251,7 +252,7 @@ TEST(CrashDialog, ShownAndSurvived) {
   std::string report;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<TfrmError*>(QApplication::activeModalWidget())) {
+    if (auto* dialog = dynamic_cast<TfrmError*>(QApplication::activeModalWidget())) {
       report = dialog->Text()->toPlainText().toStdString();
       dialog->accept();
     }

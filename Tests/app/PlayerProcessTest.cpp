@@ -3,8 +3,6 @@
 // on a private session bus, global hot keys from the X server, and the exit
 // save. Each case runs under its own dbus-run-session (see CMakeLists.txt).
 
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,6 +11,10 @@
 
 #include "AppTestSupport.h"
 #include "MediaFixtures.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -29,8 +31,8 @@ std::string Property(const std::string& Name) {
   return Mpris("org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2.Player string:" + Name);
 }
 
-bool StatusIs(const std::string& Status) {
-  return WaitUntil([&] { return Property("PlaybackStatus").find('"' + Status + '"') != std::string::npos; }, 10000);
+bool StatusIs(const std::string& Wanted) {
+  return WaitUntil([&] { return Property("PlaybackStatus").find('"' + Wanted + '"') != std::string::npos; }, 10000);
 }
 
 // Thirty seconds of sound, so that nothing ends while a case looks at it.
@@ -147,33 +149,38 @@ TEST(PlayerProcess, EndOfStreamMovesOnAndStops) {
   EXPECT_EQ(Remote("current"), 1);
 }
 
-// Exit saves the settings and the default playlist; a start with the saved
-// list has it back; an empty list deletes the file at the next exit.
+// A first start without settings shows the main, equaliser and playlist
+// windows; exit saves the settings and the default playlist; a start with the
+// saved list has it back; an empty list deletes the file at the next exit.
 TEST(PlayerProcess, ExitSave) {
   TPlayerEnvironment env;
   {
-    TPlayerProcess player({MediaFixture("sine.wav")});
+    TPlayerProcess player;
     ASSERT_TRUE(WaitForPlayer(StartMs));
     EXPECT_EQ(player.Terminate(), 0);
   }
   const std::string settings = ReadFile(env.SettingsFile());
-  EXPECT_NE(settings.find("<Quavix3.Configuration>"), std::string::npos);
+  for (const char* window : {"main", "equalizer", "playlist"})
+    EXPECT_NE(settings.find("<" + std::string(window) + " x=\"0\" y=\"0\" w=\"0\" h=\"0\" visible=\"1\""),
+              std::string::npos)
+        << window << settings;
   EXPECT_NE(settings.find("<blacklist"), std::string::npos) << settings;
-  EXPECT_NE(settings.find("visible=\"1\""), std::string::npos) << settings;  // first start shows windows
-  ASSERT_TRUE(std::filesystem::exists(env.DefaultPlaylist()));
-  {
-    TPlayerProcess player;
+  EXPECT_FALSE(std::filesystem::exists(env.DefaultPlaylist()));
+
+  WriteFile(env.SettingsFile(), SettingsXml());
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{MediaFixture("sine.wav")},
+                                                    std::vector<std::string>{}}) {
+    TPlayerProcess player(arguments);
     ASSERT_TRUE(WaitForPlayer(StartMs));
     EXPECT_EQ(Remote("count"), 1);
     EXPECT_EQ(player.Terminate(), 0);
+    EXPECT_TRUE(std::filesystem::exists(env.DefaultPlaylist()));
   }
   WriteFile(env.DefaultPlaylist(), "");
-  {
-    TPlayerProcess player;
-    ASSERT_TRUE(WaitForPlayer(StartMs));
-    EXPECT_EQ(Remote("count"), 0);
-    EXPECT_EQ(player.Terminate(), 0);
-  }
+  TPlayerProcess player;
+  ASSERT_TRUE(WaitForPlayer(StartMs));
+  EXPECT_EQ(Remote("count"), 0);
+  EXPECT_EQ(player.Terminate(), 0);
   EXPECT_FALSE(std::filesystem::exists(env.DefaultPlaylist()));
 }
 

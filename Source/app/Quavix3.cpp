@@ -1,11 +1,13 @@
 // The player's entry point: the start-up spine (log header, data folders,
-// settings records), playback of the file given, and the exit save. The
-// skinned windows are not built yet; until they are, the player runs in the
-// terminal, plays the file given to its end (Ctrl+C stops it) and says so.
+// settings records), the skinned windows, and the exit save. Without an
+// argument it shows the base skin's main, equaliser and playlist windows
+// docked together; with a file it still plays it in the terminal (Ctrl+C
+// stops it) until the windows drive playback.
 
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "QXConfig.h"
 #include "QXFileFormat.h"
@@ -15,6 +17,11 @@
 #include "QXMediaPlayer.h"
 #include "QXGraphBuilder.h"
 #include "UFunctions.h"
+#include "QXAccessibility.h"
+#include "QXPlayerWindows.h"
+#include "USplash.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -65,6 +72,25 @@ void Play(const std::string& path, const qx::TAudioSettings& audio) {
   player.CloseFile();
 }
 
+// The base skin's windows until the user closes the main window.
+int ShowWindows(int argc, char** argv, const qx::TRuntimeSettings& s) {
+  qx::PreferX11Platform();
+  QApplication app(argc, argv);
+  app.setApplicationName(qx::ApplicationTitle);
+  qx::InstallAccessibility();
+  qx::TQXPlayerWindows windows;
+  windows.Group.SetScale(qx::TQXFormGroup::DefaultScale());
+  windows.Group.SnapBuffer = s.DockingDistance;
+  std::unique_ptr<qx::TfrmSplash> splash;
+  if (qx::ReadSettingBool(qx::keys::SplashScreen, "", true)) {
+    splash = std::make_unique<qx::TfrmSplash>(windows.Group);
+    splash->ShowFor();
+  }
+  if (!windows.Skin.LoadSkin("Base", "None", true)) std::cout << windows.Skin.Error() << '\n';
+  windows.ShowDocked();
+  return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,8 +107,9 @@ int main(int argc, char** argv) {
   std::cout << qx::ApplicationTitle << " v" << qx::VersionNumber() << " - " << qx::ReleaseName << " ("
             << qx::ReleaseTag() << ")\n";
   Describe(settings);
-  std::cout << "The player's skinned windows are not built yet; it runs in this terminal.\n";
-  if (argc == 2 && IsExistingFile(argv[1])) {
+  if (argc == 1) {
+    ShowWindows(argc, argv, settings);
+  } else if (argc == 2 && IsExistingFile(argv[1])) {
     std::cout << argv[1] << ": " << qx::FileFormatName(qx::GetFileFormat(argv[1])) << '\n';
     Play(argv[1], settings.AudioSettings);
   } else if (argc == 2) {

@@ -186,20 +186,6 @@ void CutToShape(TPreview& Preview) {
 
 }  // namespace
 
-TPlacement AnchoredPlacement(const TPlacement& D, TAnchors Anchors, int DesignW, int DesignH, int W, int H) {
-  auto Axis = [](int Pos, int Size, bool ToNear, bool ToFar, int Design, int Now, int& OutPos, int& OutSize) {
-    OutPos = Clamp(Pos);
-    OutSize = Clamp(Size);
-    if (ToNear && ToFar) OutSize = Clamp(int64_t(Size) + Now - Design);
-    else if (ToFar) OutPos = Clamp(int64_t(Pos) + Now - Design);
-    else if (!ToNear && Design > 0) OutPos = RoundEven((Pos + Size / 2.0) * Now / Design - Size / 2.0);
-  };
-  TPlacement P;
-  Axis(D.X, D.W, Anchors & akLeft, Anchors & akRight, DesignW, W, P.X, P.W);
-  Axis(D.Y, D.H, Anchors & akTop, Anchors & akBottom, DesignH, H, P.Y, P.H);
-  return P;
-}
-
 bool RenderSkinWindow(const TSkinLocation& Location, const TSkinDescription& Skin, const TPreviewRequest& Request,
                       TPreview& Preview, std::string& Error) {
   const TSkinWindow* Window = Skin.Window(Request.Window);

@@ -15,12 +15,6 @@
 
 namespace qx {
 
-// Where a control lands when its window is resized from the design size
-// (DesignW × DesignH) to W × H: anchored to both opposite edges it
-// stretches, to one it keeps that distance, to neither it keeps its centre at
-// the same fraction of the size.
-TPlacement AnchoredPlacement(const TPlacement& Design, TAnchors Anchors, int DesignW, int DesignH, int W, int H);
-
 struct TPreviewRequest {
   TSkinWindowId Window = TSkinWindowId::Main;
   TColorPreset Theme;

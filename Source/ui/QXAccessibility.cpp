@@ -53,7 +53,7 @@ class TQXAccessibleControl : public QAccessibleInterface, public QAccessibleActi
   QRect rect() const override {
     const TQXGraphicControl* C = Control();
     if (!C) return {};
-    const int S = FForm->Group().Scale();
+    const int S = FForm->Scale();
     const TRect& B = C->BoundsRect();
     return QRect(FForm->mapToGlobal(QPoint(B.Left * S, B.Top * S)), QSize(B.Width() * S, B.Height() * S));
   }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 
+#include "QXAccessibility.h"
 #include "QXSkinFrame.h"
 #include "QXX11.h"
 
@@ -161,8 +162,7 @@ void TQXForm::SetClientSize(int W, int H) {
   ApplyScale();
 }
 
-void TQXForm::ApplyScale() {
-  const int S = FGroup.Scale();
+void TQXForm::ResizeScaled(int S) {
   // A window of no size cannot be shown; it keeps one pixel until it has a face.
   resize(std::max(FWidth * S, 1), std::max(FHeight * S, 1));
 }
@@ -216,7 +216,7 @@ void TQXForm::BackgroundPress(QMouseEvent* Event) {
 }
 
 void TQXForm::OpenPopupMenu(QPoint GlobalPos) {
-  if (!PopupMenu.empty() && OnPopupMenu) OnPopupMenu(PopupMenu, GlobalPos);
+  if (!ContextMenu.empty() && OnPopupMenu) OnPopupMenu(ContextMenu, GlobalPos);
 }
 
 void TQXForm::mousePressEvent(QMouseEvent* Event) {
@@ -256,13 +256,26 @@ TQXFormEx::TQXFormEx(TQXFormGroup& Group) : TQXForm(Group) { setFocusPolicy(Qt::
 
 TQXFormEx::~TQXFormEx() { RemoveControls(); }
 
+int TQXFormEx::Scale() const {
+  int S = Group().Scale();
+  // A scaled face beyond what a surface may hold is shown at a smaller scale.
+  while (S > 1 && int64_t(FWidth) * S * int64_t(FHeight) * S > TQXBitmap32::MaxPixels) --S;
+  return S;
+}
+
+void TQXFormEx::ResizeScaledFace() {
+  const int S = Scale();
+  if (S > 1) FScaled.SetSize(FWidth * S, FHeight * S);
+  else FScaled.Delete();
+}
+
 void TQXFormEx::BackgroundChanged() {
   if (!FFrame) {
     FWidth = FBackground.Width();
     FHeight = FBackground.Height();
   }
   FFace.SetSize(FWidth, FHeight);
-  FScaled.SetSize(FWidth * Group().Scale(), FHeight * Group().Scale());
+  ResizeScaledFace();
   InvalidateAll();
 }
 
@@ -288,7 +301,7 @@ void TQXFormEx::ApplyMask() {
     clearMask();
     return;
   }
-  const int S = Group().Scale();
+  const int S = Scale();
   // An empty QRegion would mean "no mask"; a shape with no pixel is a pixel
   // outside the window instead.
   setMask(FShape.empty() ? QRegion(FWidth * S + 1, 0, 1, 1) : ScaledRegion(FShape, S));
@@ -312,6 +325,8 @@ void TQXFormEx::SetClientSize(int W, int H) {
     H = std::max(H, MinHeight);
     if (MaxWidth > 0) W = std::min(W, MaxWidth);
     if (MaxHeight > 0) H = std::min(H, MaxHeight);
+    W = std::clamp(W, 1, MaxSide);
+    H = std::clamp(H, 1, MaxSide);
   }
   TQXForm::SetClientSize(W, H);
   if (FFrame) {
@@ -322,9 +337,11 @@ void TQXFormEx::SetClientSize(int W, int H) {
   }
 }
 
+void TQXForm::ApplyScale() { ResizeScaled(FGroup.Scale()); }
+
 void TQXFormEx::ApplyScale() {
-  TQXForm::ApplyScale();
-  FScaled.SetSize(FWidth * Group().Scale(), FHeight * Group().Scale());
+  ResizeScaled(Scale());
+  ResizeScaledFace();
   ApplyMask();
   InvalidateAll();
 }
@@ -360,7 +377,7 @@ void TQXFormEx::Invalidate(const TRect& Rect) {
   const QRect R = ToQRect(Rect).intersected(QRect(0, 0, FWidth, FHeight));
   if (R.isEmpty()) return;
   FDirty += R;
-  update(ToQRect(ToRect(R), Group().Scale()));
+  update(ToQRect(ToRect(R), Scale()));
 }
 
 void TQXFormEx::ComposeRect(TRect R) {
@@ -379,23 +396,11 @@ void TQXFormEx::ComposeRect(TRect R) {
   FBackground.CopyTo(FFace, R.Left, R.Top, R);
   for (TQXGraphicControl* C : FControls)
     if (C->Visible() && Intersects(C->BoundsRect(), R)) C->Paint(FFace, R);
-  if (FFocusShown && FFocused && FFocused->Visible() && Intersects(FFocused->BoundsRect(), R)) {
-    // A dotted ring inside the focused control, visible on any colour.
-    const TRect& B = FFocused->BoundsRect();
-    for (int X = B.Left; X < B.Right; ++X) {
-      FFace.SetPixel(X, B.Top, (X & 1) ? 0xFFFFFFFF : 0xFF000000);
-      FFace.SetPixel(X, B.Bottom - 1, (X & 1) ? 0xFFFFFFFF : 0xFF000000);
-    }
-    for (int Y = B.Top; Y < B.Bottom; ++Y) {
-      FFace.SetPixel(B.Left, Y, (Y & 1) ? 0xFFFFFFFF : 0xFF000000);
-      FFace.SetPixel(B.Right - 1, Y, (Y & 1) ? 0xFFFFFFFF : 0xFF000000);
-    }
-  }
   UpdateScaled(R);
 }
 
 void TQXFormEx::UpdateScaled(const TRect& R) {
-  const int S = Group().Scale();
+  const int S = Scale();
   if (S == 1 || FScaled.Empty()) return;
   for (int Y = R.Top; Y < R.Bottom; ++Y) {
     const TColor32* Src = FFace.Scanline(Y) + R.Left;
@@ -418,7 +423,7 @@ void TQXFormEx::paintEvent(QPaintEvent* Event) {
   ComposeFace();
   QPainter Painter(this);
   Painter.setCompositionMode(QPainter::CompositionMode_Source);
-  const TQXBitmap32& Shown = Group().Scale() > 1 ? FScaled : FFace;
+  const TQXBitmap32& Shown = Scale() > 1 ? FScaled : FFace;
   if (Shown.Empty()) {
     Painter.fillRect(rect(), Qt::black);
     return;
@@ -430,7 +435,7 @@ void TQXFormEx::paintEvent(QPaintEvent* Event) {
 }
 
 QPoint TQXFormEx::ToClient(QPointF Pos) const {
-  const int S = Group().Scale();
+  const int S = Scale();
   return QPoint(int(std::floor(Pos.x() / S)), int(std::floor(Pos.y() / S)));
 }
 
@@ -467,7 +472,7 @@ void TQXFormEx::BackgroundPress(QMouseEvent* Event) {
 
 bool TQXFormEx::ResizeTo(QPoint GlobalPos) {
   if (!FResizing) return false;
-  const int S = Group().Scale();
+  const int S = Scale();
   const QPoint D = GlobalPos - FResizePress;
   const TRect Start{FResizeStart.Left, FResizeStart.Top, FResizeStart.Left + FResizeStart.Width() / S,
                     FResizeStart.Top + FResizeStart.Height() / S};
@@ -488,7 +493,6 @@ void TQXFormEx::mousePressEvent(QMouseEvent* Event) {
     return;
   }
   FCapture = C;
-  if (C->Focusable()) FFocused = C;
   C->MouseDown(ButtonOf(Event->button()), ShiftState(Event->modifiers()), P.x(), P.y());
 }
 
@@ -545,7 +549,7 @@ void TQXFormEx::ReleaseMouse(TQXGraphicControl* Control) {
 }
 
 void TQXFormEx::PopupMenu(const std::string& MenuId, int X, int Y) {
-  const int S = Group().Scale();
+  const int S = Scale();
   if (OnPopupMenu) OnPopupMenu(MenuId, mapToGlobal(QPoint(X * S, Y * S)));
 }
 
@@ -553,6 +557,13 @@ void TQXFormEx::SetCursor(TQXCursor Cursor) {
   static constexpr Qt::CursorShape Shapes[] = {Qt::ArrowCursor, Qt::PointingHandCursor, Qt::SizeHorCursor,
                                                Qt::SizeVerCursor, Qt::SizeAllCursor};
   setCursor(Shapes[size_t(Cursor)]);
+}
+
+void TQXFormEx::SetFocusedControl(TQXGraphicControl* Control) {
+  if (FFocused == Control) return;
+  if (FFocused) FFocused->SetFocused(false);
+  FFocused = Control;
+  if (FFocused) FFocused->SetFocused(true);
 }
 
 bool TQXFormEx::FocusNext(bool Backwards) {
@@ -564,20 +575,15 @@ bool TQXFormEx::FocusNext(bool Backwards) {
   size_t Next;
   if (It == Ring.end()) Next = Backwards ? Ring.size() - 1 : 0;
   else Next = (size_t(It - Ring.begin()) + (Backwards ? Ring.size() - 1 : 1)) % Ring.size();
-  if (FFocused) Invalidate(FFocused->BoundsRect());
-  FFocused = Ring[Next];
-  FFocusShown = true;
-  Invalidate(FFocused->BoundsRect());
+  SetFocusedControl(Ring[Next]);
+  NotifyAccessibleFocus(this, int(std::find(FControls.begin(), FControls.end(), FFocused) - FControls.begin()));
   return true;
 }
 
 bool TQXFormEx::focusNextPrevChild(bool Next) { return FocusNext(!Next); }
 
 void TQXFormEx::keyPressEvent(QKeyEvent* Event) {
-  if (FFocused && FFocused->KeyPress(Event->key(), ShiftState(Event->modifiers()))) {
-    FFocusShown = true;
-    return;
-  }
+  if (FFocused && FFocused->KeyPress(Event->key(), ShiftState(Event->modifiers()))) return;
   if (OnUnhandledKey) OnUnhandledKey(Event);
   else QWidget::keyPressEvent(Event);
 }

@@ -78,7 +78,7 @@ class TQXForm : public QWidget {
   bool HasBorder() const { return FHasBorder; }
   void SetHasBorder(bool Value);
   // The skin menu the window's background opens on a right click.
-  std::string PopupMenu;
+  std::string ContextMenu;
   std::function<void(const std::string& MenuId, QPoint GlobalPos)> OnPopupMenu;
 
   // Size at scale 1.
@@ -99,6 +99,7 @@ class TQXForm : public QWidget {
   // Pointer moves while dragging; true when the drag used it.
   bool DragTo(QPoint GlobalPos);
   bool EndDrag();
+  void ResizeScaled(int Scale);
   // A left press on the background: starts the drag (or, in TQXFormEx, a resize).
   virtual void BackgroundPress(QMouseEvent* Event);
   void OpenPopupMenu(QPoint GlobalPos);
@@ -156,8 +157,12 @@ class TQXFormEx : public TQXForm, public IQXControlHost {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
   // What the skin draws over the frame after every resize (list and video areas).
   std::function<void(TQXBitmap32& Background, int W, int H)> OnPaintBackground;
+  // Sizable windows stay within MaxSide × MaxSide.
+  static constexpr int MaxSide = 4096;
   void SetClientSize(int W, int H) override;
   void ApplyScale() override;
+  // The group's scale, or less when this window would be too big for it.
+  int Scale() const;
 
   // Controls in paint order; Design is the place at the skin's design size,
   // kept by Anchors when a sizable window is resized.
@@ -175,6 +180,7 @@ class TQXFormEx : public TQXForm, public IQXControlHost {
 
   // Keyboard focus among the controls: Tab order is creation order.
   TQXGraphicControl* FocusedControl() const { return FFocused; }
+  void SetFocusedControl(TQXGraphicControl* Control);
   bool FocusNext(bool Backwards);
   std::function<void(QKeyEvent*)> OnUnhandledKey;
 
@@ -212,6 +218,7 @@ class TQXFormEx : public TQXForm, public IQXControlHost {
   void PlaceControls();
   void ComposeRect(TRect R);
   void UpdateScaled(const TRect& R);
+  void ResizeScaledFace();
   void ApplyMask();
   bool ResizeTo(QPoint GlobalPos);
   void SetHover(TQXGraphicControl* Control);
@@ -228,7 +235,6 @@ class TQXFormEx : public TQXForm, public IQXControlHost {
   TQXGraphicControl* FCapture = nullptr;
   TQXGraphicControl* FHover = nullptr;
   TQXGraphicControl* FFocused = nullptr;
-  bool FFocusShown = false;
   int FPaintCount = 0;
   TResizeZone FResizeZone = TResizeZone::None;
   bool FResizing = false;

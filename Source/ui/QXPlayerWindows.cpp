@@ -1,6 +1,7 @@
 #include "QXPlayerWindows.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <cstdlib>
 
@@ -23,7 +24,7 @@ void TQXPlayerWindows::ShowDocked() {
   Main.move(Origin);
   Equalizer.move(Origin + QPoint(0, Main.height()));
   Playlist.move(Origin + QPoint(0, Main.height() + Equalizer.height()));
-  for (TQXFormEx* Form : {&Main, &Equalizer, &Playlist}) Form->show();
+  for (TQXFormEx* Form : {&Main, static_cast<TQXFormEx*>(&Equalizer), &Playlist}) Form->show();
   if (!RunningOnX11()) DebugLog("* WARNING * No X11 display: the windows cannot dock to each other");
 }
 

@@ -108,7 +108,7 @@ void TQXSkin::Clear() {
     Form->OnPaintBackground = nullptr;
     Form->ClearShape();
     Form->MinWidth = Form->MinHeight = Form->MaxWidth = Form->MaxHeight = 0;
-    Form->PopupMenu.clear();
+    Form->ContextMenu.clear();
     Form->unsetCursor();
     Form->BackgroundChanged();
   }
@@ -211,7 +211,7 @@ void TQXSkin::EnsureOnScreen(TQXForm& Form) {
 }
 
 void TQXSkin::WireForm(TQXFormEx& Form, const TSkinWindow& Window) {
-  Form.PopupMenu = Window.Menu;
+  Form.ContextMenu = Window.Menu;
   Form.OnPopupMenu = [this](const std::string& Id, QPoint At) { PopupMenuAt(Id, At); };
 }
 

@@ -120,7 +120,7 @@ TEST(Dock, ResizeZonesAndResizing) {
     int X, Y;
     Z Zone;
   } Points[] = {{271, 112, Z::BottomRight}, {140, 114, Z::Bottom}, {140, 112, Z::None}, {0, 0, Z::TopLeft},
-                {3, 110, Z::BottomLeft},    {270, 5, Z::TopRight}, {270, 6, Z::Right},  {2, 50, Z::Left},
+                {3, 110, Z::BottomLeft},    {270, 5, Z::TopRight}, {270, 6, Z::None},   {272, 50, Z::Right}, {2, 50, Z::Left},
                 {4, 50, Z::None},           {140, 3, Z::Top}};
   for (const auto& P : Points) EXPECT_EQ(qx::HitResizeZone(275, 116, P.X, P.Y, 6), P.Zone) << P.X << "," << P.Y;
 

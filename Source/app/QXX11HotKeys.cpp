@@ -77,6 +77,18 @@ void TQXX11HotKeys::DecodeKey(_XDisplay* Display, uint8_t Keycode, uint16_t Stat
                                    (State & XCB_MOD_MASK_CONTROL ? KeyCtrl : 0));
 }
 
+bool TQXX11HotKeys::DecodeKeyEvent(const QKeyEvent& Event, uint16_t& VirtualKey, uint8_t& Modifiers) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->display() || Event.nativeScanCode() == 0 || Event.nativeScanCode() > 255) return false;
+  const Qt::KeyboardModifiers held = Event.modifiers();
+  DecodeKey(x11->display(), static_cast<uint8_t>(Event.nativeScanCode()),
+            static_cast<uint16_t>((held & Qt::ShiftModifier ? XCB_MOD_MASK_SHIFT : 0) |
+                                  (held & Qt::AltModifier ? XCB_MOD_MASK_1 : 0) |
+                                  (held & Qt::ControlModifier ? XCB_MOD_MASK_CONTROL : 0)),
+            VirtualKey, Modifiers);
+  return VirtualKey != 0;
+}
+
 bool TQXX11HotKeys::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) {
   if (EventType != "xcb_generic_event_t") return false;
   auto* event = static_cast<xcb_generic_event_t*>(Message);

@@ -5,6 +5,7 @@
 // go to OnHotKey with the key's virtual-key code and modifiers.
 
 #include <QAbstractNativeEventFilter>
+#include <QKeyEvent>
 #include <functional>
 
 #include "UKeys.h"
@@ -28,6 +29,9 @@ class TQXX11HotKeys : public IQXHotKeyGrabber, public QAbstractNativeEventFilter
 
   bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
 
+  // The virtual-key code and modifiers of a key event of our windows; false
+  // off X11 or for a key the table does not know.
+  static bool DecodeKeyEvent(const QKeyEvent& Event, uint16_t& VirtualKey, uint8_t& Modifiers);
   // The virtual-key code and modifiers of an X key event (keycode, state).
   static void DecodeKey(_XDisplay* Display, uint8_t Keycode, uint16_t State, uint16_t& VirtualKey,
                         uint8_t& Modifiers);

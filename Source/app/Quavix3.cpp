@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "QXAccessibility.h"
 #include "QXConfig.h"
+#include "QXPlayerWindows.h"
 #include "QXSettings.h"
 #include "UError.h"
 #include "UFunctions.h"
@@ -38,12 +40,6 @@ constexpr char Usage[] =
     "quavix3-tool remote COMMAND sends remote commands to the running player.\n";
 
 int gSignalPipe[2] = {-1, -1};
-
-// Skinned windows need global positions for docking: run through XWayland
-// when a Wayland session also offers X, unless the user chose a platform.
-void PreferX11() {
-  if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
-}
 
 // SIGINT and SIGTERM end the event loop, so that the exit save runs.
 void CatchTermination(QApplication& App) {
@@ -76,7 +72,7 @@ int main(int argc, char** argv) {
     std::printf("%s v%s (%s)\n", qx::ApplicationTitle, qx::VersionNumber().c_str(), qx::ReleaseTag().c_str());
     return 0;
   }
-  PreferX11();
+  qx::PreferX11Platform();
   qx::TQXApplication app(argc, argv);
   app.setApplicationName(qx::ProductName);
   app.setApplicationDisplayName(qx::ApplicationTitle);
@@ -86,8 +82,15 @@ int main(int argc, char** argv) {
   qx::TInstanceLock lock;
   if (!qx::BecomePrimaryInstance(lock, arguments)) return 0;
 
+  qx::InstallAccessibility();
+
+  // The splash goes away by itself; the main window is built meanwhile.
+  qx::TQXFormGroup splashGroup;
   std::unique_ptr<qx::TfrmSplash> splash;
-  if (qx::ReadSettingBool(qx::keys::SplashScreen, "", true)) splash = std::make_unique<qx::TfrmSplash>();
+  if (qx::ReadSettingBool(qx::keys::SplashScreen, "", true)) {
+    splash = std::make_unique<qx::TfrmSplash>(splashGroup);
+    splash->ShowFor();
+  }
 
   qx::TfrmMain main;
   main.ListenForInstances();
@@ -96,7 +99,6 @@ int main(int argc, char** argv) {
   qx::TQXMpris* mpris = qx::TQXMpris::Create(main, &app);
   if (mpris) main.OnDisplaysChanged = [mpris] { mpris->AnnounceChanges(); };
   CatchTermination(app);
-  if (splash) splash->Finish();
   main.Start(arguments);
 
   const int result = app.exec();

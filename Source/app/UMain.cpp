@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include "QXConfig.h"
 #include "QXDownload.h"
 #include "QXGraphBuilder.h"
+#include "QXPlayerWindows.h"
 #include "QXPlaylistCommands.h"
 #include "QXPlaylistUtils.h"
 #include "QXSkinSource.h"
@@ -110,6 +112,10 @@ TfrmMain::TfrmMain() : FActions(*this) {
   const TScreenInfo screen = ScreenInfo();
   DebugLogHeader(screen.Width > 0 ? &screen : nullptr);
   DebugLog("Initialize Main Window");
+  FForms = std::make_unique<TQXPlayerWindows>(this);
+  FForms->Group.SetScale(TQXFormGroup::DefaultScale());
+  for (TPlayerWindow window : {TPlayerWindow::Main, TPlayerWindow::Playlist, TPlayerWindow::Equalizer})
+    Form(window)->installEventFilter(this);
   DebugLog("Initialize Actions");
   FPlayer.SetEventNotify([this] { QMetaObject::invokeMethod(this, [this] { HandleMediaEvent(); }, Qt::QueuedConnection); });
   FSettings = InitialValues();
@@ -138,9 +144,10 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ReadConfiguration() {
-  const bool firstStart = !std::filesystem::exists(SettingsFileName());
+  FFirstStart = !std::filesystem::exists(SettingsFileName());
   TQXConfig config(SettingsFileName(), ConfigRoot);
   ReadRuntimeSettings(config, FSettings);
+  FForms->Group.SnapBuffer = FSettings.DockingDistance;
   RegisterFileTypes(config);
   for (TPlayerWindow window : ReadOrder) {
     TWindowBounds& bounds = FWindows[WindowIndex(window)];
@@ -148,16 +155,59 @@ void TfrmMain::ReadConfiguration() {
     DebugLog(":" + std::string(WindowNames[WindowIndex(window)]) + " " + std::to_string(bounds.X) + "," +
              std::to_string(bounds.Y) + " " + std::to_string(bounds.W) + "x" + std::to_string(bounds.H));
   }
-  // A first start shows the main, equaliser and playlist windows rather than nothing.
-  if (firstStart)
-    for (TPlayerWindow window : {TPlayerWindow::Main, TPlayerWindow::Equalizer, TPlayerWindow::Playlist})
-      FWindows[WindowIndex(window)].Visible = true;
   if (FSettings.PlayOptions.Shuffle) FShuffle = std::make_unique<TQXShuffle>(FPlaylist.CurrentItem());
   FPlaylist.SetMetadataMethod(FSettings.PlayOptions.MetadataMethod);
+  const TSkinChoice skin = ReadSkinChoice(config);
+  if (!FForms->Skin.LoadSkin(skin.File, skin.ColorTheme, LowerCase(skin.File) == "base")) {
+    DebugLog("* FAIL * " + FForms->Skin.Error() + "; the base skin is used");
+    FForms->Skin.LoadSkin("base", "", true);
+  }
+  PlaceWindows();
+}
+
+void TfrmMain::PlaceWindows() {
+  // A first start shows the main, equaliser and playlist windows docked
+  // together rather than nothing.
+  if (FFirstStart) {
+    for (TPlayerWindow window : {TPlayerWindow::Main, TPlayerWindow::Equalizer, TPlayerWindow::Playlist})
+      FWindows[WindowIndex(window)].Visible = true;
+    return;
+  }
+  static constexpr std::pair<TPlayerWindow, TSkinWindowId> Placed[] = {
+      {TPlayerWindow::Main, TSkinWindowId::Main},
+      {TPlayerWindow::Equalizer, TSkinWindowId::Main},
+      {TPlayerWindow::Playlist, TSkinWindowId::Playlist}};
+  for (const auto& [window, id] : Placed) {
+    const TWindowBounds& bounds = FWindows[WindowIndex(window)];
+    Form(window)->move(bounds.X, bounds.Y);
+    if (window != TPlayerWindow::Equalizer) FForms->Skin.RestoreSize(id, bounds.W, bounds.H);
+    TQXSkin::EnsureOnScreen(*Form(window));
+  }
+}
+
+TQXFormEx* TfrmMain::Form(TPlayerWindow Window) const {
+  switch (Window) {
+    case TPlayerWindow::Main: return &FForms->Main;
+    case TPlayerWindow::Playlist: return &FForms->Playlist;
+    case TPlayerWindow::Equalizer: return &FForms->Equalizer;
+    case TPlayerWindow::Video: return nullptr;
+  }
+  return nullptr;
+}
+
+void TfrmMain::Raise() {
+  FForms->Main.show();
+  FForms->Main.raise();
+  FForms->Main.activateWindow();
 }
 
 void TfrmMain::Start(const QStringList& Arguments) {
-  for (TPlayerWindow window : ShowOrder) SetWindowVisible(window, FWindows[WindowIndex(window)].Visible);
+  if (FFirstStart)
+    FForms->ShowDocked();
+  else
+    for (TPlayerWindow window : ShowOrder) SetWindowVisible(window, FWindows[WindowIndex(window)].Visible);
+  SetVolumeDisplays(FSettings.AudioSettings.Volume);
+  UpdateEqualizerDisplay();
   UpdateShowIn(false);
   for (TAction action : {TAction::Shuffle, TAction::EQ, TAction::Mute})
     SetChecked(action,
@@ -257,6 +307,9 @@ bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool Clear
 void TfrmMain::ShowMediaDetails() {
   FDisplays.DurationMs = ReferenceToMs(FMedia.Duration);
   FDisplays.Info = std::to_string(FMedia.VideoWidth) + "x" + std::to_string(FMedia.VideoHeight);
+  FForms->Skin.SetDuration(static_cast<uint32_t>(FDisplays.DurationMs));
+  FForms->Skin.SetInfo(FDisplays.Info);
+  FForms->Skin.SetAudioMode(FPlayer.GetChannels());
   Changed();
 }
 
@@ -326,6 +379,8 @@ void TfrmMain::UpdatePosition() {
   FDisplays.SeekPosition = static_cast<int>(std::llround(double(position) / (double(duration) / SeekSliderMax)));
   FDisplays.ElapsedMs = ReferenceToMs(position);
   FDisplays.RemainingMs = ReferenceToMs(duration - position);
+  FForms->Skin.SetSeekPosition(FDisplays.SeekPosition);
+  FForms->Skin.SetTime(static_cast<uint32_t>(FDisplays.ElapsedMs), static_cast<uint32_t>(FDisplays.RemainingMs));
   Changed();
 }
 
@@ -355,7 +410,7 @@ void TfrmMain::EndOfStream() {
 int32_t TfrmMain::HandleRemote(const TRemoteRequest& Request) {
   switch (Request.Kind) {
     case TRemoteKind::Raise:
-      if (OnRaise) OnRaise();
+      Raise();
       return 1;
     case TRemoteKind::CopyData:
       // The sender waits for the answer; the work runs after it has it, so
@@ -446,28 +501,35 @@ void TfrmMain::Changed() {
 
 void TfrmMain::SetTitleDisplay(const std::string& Text) {
   FDisplays.Title = Text;
+  FForms->Skin.SetTitle(Text);
   Changed();
 }
 
 void TfrmMain::ShowTitle() { SetTitleDisplay(TitleText()); }
 
-void TfrmMain::SetChecked(TAction Action, bool Checked, bool) {
+void TfrmMain::SetChecked(TAction Action, bool Checked, bool InvertForMenus) {
   FDisplays.Checked[Action] = Checked;
+  FForms->Skin.SetChecked(std::string(ActionName(Action)), Checked, InvertForMenus);
   Changed();
 }
 
 void TfrmMain::SetEnabled(TAction Action, bool Enabled) {
   FDisplays.Enabled[Action] = Enabled;
+  FForms->Skin.SetEnabled(std::string(ActionName(Action)), Enabled);
   Changed();
 }
 
 void TfrmMain::SetVolumeDisplays(int Volume) {
   FDisplays.Volume = Volume;
+  FForms->Skin.SetVolume(Volume);
+  FForms->Skin.SetVolumeState(Volume);
   Changed();
 }
 
 void TfrmMain::UpdatePlaybackState() {
   FDisplays.PlaybackState = FPlayer.GetState();
+  FForms->Skin.UpdatePlaybackState(FDisplays.PlaybackState == StatePlaying, FDisplays.PlaybackState == StatePaused);
+  FForms->Skin.UpdatePlayButtons(FDisplays.PlaybackState == StatePlaying);
   Changed();
 }
 
@@ -479,12 +541,15 @@ void TfrmMain::ResetPositionDisplays() {
   }
   FDisplays.SeekPosition = 0;
   FDisplays.ElapsedMs = FDisplays.RemainingMs = FDisplays.DurationMs = 0;
+  FForms->Skin.SetSeekPosition(0);
+  FForms->Skin.SetTime(0, 0);
+  FForms->Skin.SetDuration(0);
   ShowTitle();
 }
 
 void TfrmMain::ResetVisualisation() {}
 
-void TfrmMain::RefreshDynamicSubmenu(int, bool) {}
+void TfrmMain::RefreshDynamicSubmenu(int Kind, bool Clear) { FForms->Skin.RefreshDynamicSubmenu(Kind, Clear); }
 
 // --- Windows --------------------------------------------------------------
 
@@ -492,16 +557,31 @@ void TfrmMain::CloseMainWindow() {
   if (OnExit) OnExit();
 }
 
-void TfrmMain::MinimizeApplication() {}
+void TfrmMain::MinimizeApplication() { FForms->Main.showMinimized(); }
 
-bool TfrmMain::WindowVisible(TPlayerWindow Window) const { return FWindows[WindowIndex(Window)].Visible; }
+bool TfrmMain::WindowVisible(TPlayerWindow Window) const {
+  const TQXFormEx* form = Form(Window);
+  return form ? form->isVisible() : FWindows[WindowIndex(Window)].Visible;
+}
 
 void TfrmMain::SetWindowVisible(TPlayerWindow Window, bool Visible) {
   FWindows[WindowIndex(Window)].Visible = Visible;
-  if (Window == TPlayerWindow::Main) SetChecked(TAction::ToggleMain, Visible, false);
+  if (TQXFormEx* form = Form(Window)) form->setVisible(Visible);
+  static constexpr std::pair<TPlayerWindow, TAction> Toggles[] = {{TPlayerWindow::Main, TAction::ToggleMain},
+                                                                 {TPlayerWindow::Playlist, TAction::TogglePlaylist},
+                                                                 {TPlayerWindow::Equalizer, TAction::ToggleEqualizer}};
+  for (const auto& [window, action] : Toggles)
+    if (window == Window) SetChecked(action, Visible, false);
 }
 
-void TfrmMain::ToggleMaximized(TPlayerWindow) {}
+void TfrmMain::ToggleMaximized(TPlayerWindow Window) {
+  TQXFormEx* form = Form(Window);
+  if (!form) return;
+  if (form->isMaximized())
+    form->showNormal();
+  else
+    form->showMaximized();
+}
 
 bool TfrmMain::HasSeparateVideoWindow() const { return false; }
 
@@ -521,9 +601,8 @@ void TfrmMain::UpdateShowIn(bool ForceTray) {
   FTray->setContextMenu(FTrayMenu.get());
   QObject::connect(FTray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason != QSystemTrayIcon::DoubleClick) return;
-    SetWindowVisible(TPlayerWindow::Main, true);
     UpdateShowIn(false);
-    if (OnRaise) OnRaise();
+    Raise();
   });
   FTray->show();
 }
@@ -574,6 +653,67 @@ std::string TfrmMain::ChooseSaveFile(const std::string& Filter, int& FilterIndex
   return file.toStdString();
 }
 
+// --- The skin's controls --------------------------------------------------
+
+void TfrmMain::UpdateEqualizerDisplay() {
+  std::array<int, EqualizerBandCount> bands{};
+  std::copy(std::begin(FSettings.AudioSettings.Bands), std::end(FSettings.AudioSettings.Bands), bands.begin());
+  FForms->Skin.UpdateEqualizerDisplay(FSettings.AudioSettings.Preamp, bands);
+}
+
+void TfrmMain::PreAmpChanged(int Value) {
+  FSettings.AudioSettings.Preamp = static_cast<uint8_t>(std::clamp(Value, 0, 200));
+  SendEqualizer();
+  UpdateEqualizerDisplay();
+}
+
+void TfrmMain::BandChanged(int Band, int Value) {
+  if (Band < 0 || Band >= EqualizerBandCount) return;
+  FSettings.AudioSettings.Bands[Band] = static_cast<int8_t>(std::clamp(Value, -100, 100));
+  SendEqualizer();
+  UpdateEqualizerDisplay();
+}
+
+void TfrmMain::SeekEvent(TSeekEvent Event, int Position, uint8_t Shift) {
+  const bool shift = Shift & ssShift;
+  switch (Event) {
+    case TSeekEvent::Press: SeekSliderDown(Position, SeekSliderMax); break;
+    case TSeekEvent::Move: SeekSliderMove(Position, SeekSliderMax, shift); break;
+    case TSeekEvent::Release: SeekSliderUp(Position, SeekSliderMax, shift); break;
+  }
+}
+
+TSkinPlayerState TfrmMain::PlayerState() const {
+  TSkinPlayerState state;
+  const TAudioSettings& audio = FSettings.AudioSettings;
+  state.Flags = {audio.EqualizerEnabled, audio.Mute, FSettings.PlayOptions.Shuffle,
+                 FSettings.PlayOptions.Repeat != RepeatOff, WindowVisible(TPlayerWindow::Playlist),
+                 WindowVisible(TPlayerWindow::Equalizer), false};
+  state.Running = FDisplays.PlaybackState == StatePlaying;
+  state.Paused = FDisplays.PlaybackState == StatePaused;
+  state.Volume = audio.Volume;
+  state.PreAmp = audio.Preamp;
+  std::copy(std::begin(audio.Bands), std::end(audio.Bands), state.Bands.begin());
+  state.Title = FDisplays.Title;
+  state.VideoWidth = FMedia.VideoWidth;
+  state.VideoHeight = FMedia.VideoHeight;
+  state.DurationMs = static_cast<uint32_t>(FDisplays.DurationMs);
+  return state;
+}
+
+// Window keys act before the focused control sees the key, which then gets
+// it as usual; the playlist keeps Up and Down for its list.
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::KeyRelease) ShowTitle();
+  if (Event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(Event);
+  if (Watched == &FForms->Playlist && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) return false;
+  uint16_t virtualKey = 0;
+  uint8_t modifiers = 0;
+  if (TQXX11HotKeys::DecodeKeyEvent(*key, virtualKey, modifiers)) KeyDown(virtualKey, modifiers);
+  return false;
+}
+
 // --- Shutdown -------------------------------------------------------------
 
 void TfrmMain::Shutdown() {
@@ -599,8 +739,12 @@ void TfrmMain::SaveConfiguration() {
     TQXConfig config(SettingsFileName(), ConfigRoot);
     FKeys->SaveKeys(config);
     WriteRuntimeSettings(config, FSettings);
-    for (TPlayerWindow window : ReadOrder)
-      WriteWindowBounds(config, WindowNames[WindowIndex(window)], FWindows[WindowIndex(window)]);
+    for (TPlayerWindow window : ReadOrder) {
+      TWindowBounds bounds = FWindows[WindowIndex(window)];
+      if (const TQXFormEx* form = Form(window))
+        bounds = {form->x(), form->y(), form->ClientWidth(), form->ClientHeight(), form->isVisible()};
+      WriteWindowBounds(config, WindowNames[WindowIndex(window)], bounds);
+    }
     EnsureFilterListSection(config);
   }
   DebugLog("Save Configuration... Success!");

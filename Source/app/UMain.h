@@ -23,6 +23,7 @@
 #include "QXTimers.h"
 #include "UActions.h"
 #include "UKeys.h"
+#include "USkin.h"
 #include "USubtitleFile.h"
 
 class QSystemTrayIcon;
@@ -31,6 +32,7 @@ class QMenu;
 namespace qx {
 
 class TQXInstanceServer;
+class TQXPlayerWindows;
 class TQXX11HotKeys;
 
 inline constexpr int MediaTimerInterval = 40;
@@ -72,12 +74,14 @@ int MainWindowHitZone(int X, int Y, int Width, int Height, int Border = ResizeBo
 // in the order the folder lists them; "" when there is none.
 std::string FindSubtitles(const std::string& MediaPath);
 
-class TfrmMain : public QObject, public IQXActionHost {
+class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner {
  public:
   // The creation sequence: log header, actions, player, run-time defaults,
   // key bindings, settings, file types, default playlist.
   TfrmMain();
   ~TfrmMain() override;
+
+  TQXPlayerWindows& Windows() { return *FForms; }
 
   // Shows the windows, applies the show-in choices and acts on the command line.
   void Start(const QStringList& Arguments);
@@ -109,7 +113,8 @@ class TfrmMain : public QObject, public IQXActionHost {
   TKeys& Keys() { return *FKeys; }
   TQXThreadTimer& MediaTimer() { return FMediaTimer; }
   std::function<void()> OnDisplaysChanged;
-  std::function<void()> OnRaise;
+  // Brings the main window to the front (a second start, MPRIS, the tray).
+  void Raise();
   std::function<void()> OnExit;
 
   // IQXActionHost
@@ -148,8 +153,23 @@ class TfrmMain : public QObject, public IQXActionHost {
                                        bool Multiple) override;
   std::string ChooseSaveFile(const std::string& Filter, int& FilterIndex) override;
 
+  // IQXSkinOwner
+  void RunCommand(const std::string& Command) override { FActions.Execute(Command); }
+  void VolumeChanged(int Percent) override { VolumeSliderChanged(Percent); }
+  void VolumeReleased() override { VolumeSliderReleased(); }
+  void PreAmpChanged(int Value) override;
+  void BandChanged(int Band, int Value) override;
+  void SeekEvent(TSeekEvent Event, int Position, uint8_t Shift) override;
+  TSkinPlayerState PlayerState() const override;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
  private:
   void ReadConfiguration();
+  void PlaceWindows();
+  TQXFormEx* Form(TPlayerWindow Window) const;
+  void UpdateEqualizerDisplay();
   void SaveConfiguration();
   void SetTitleDisplay(const std::string& Text);
   void Changed();
@@ -166,6 +186,7 @@ class TfrmMain : public QObject, public IQXActionHost {
 
   TRuntimeSettings FSettings;
   TMediaInformation FMedia;
+  std::unique_ptr<TQXPlayerWindows> FForms;
   TQXPlaylist FPlaylist;
   std::unique_ptr<TQXShuffle> FShuffle;
   TQXMediaPlayer FPlayer;
@@ -176,7 +197,8 @@ class TfrmMain : public QObject, public IQXActionHost {
   std::unique_ptr<TQXInstanceServer> FInstanceServer;
   std::unique_ptr<TSubtitles> FSubtitles;
   std::string FSubtitleText;
-  std::array<TWindowBounds, 4> FWindows;
+  std::array<TWindowBounds, 4> FWindows;  // as read at start; the forms hold the live state
+  bool FFirstStart = false;
   TDisplays FDisplays;
   std::unique_ptr<QSystemTrayIcon> FTray;
   std::unique_ptr<QMenu> FTrayMenu;

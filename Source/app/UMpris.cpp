@@ -36,7 +36,7 @@ QStringList TQXMprisRoot::SupportedMimeTypes() const {
 }
 
 void TQXMprisRoot::Raise() {
-  if (FMain.OnRaise) FMain.OnRaise();
+  FMain.Raise();
 }
 
 void TQXMprisRoot::Quit() { FMain.Actions().Execute(TAction::Exit); }

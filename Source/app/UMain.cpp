@@ -1,5 +1,7 @@
 #include "UMain.h"
 
+#include <pugixml.hpp>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -144,8 +146,10 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::ReadConfiguration() {
-  FFirstStart = !std::filesystem::exists(SettingsFileName());
   TQXConfig config(SettingsFileName(), ConfigRoot);
+  // Without saved windows (no settings file, or one an earlier version wrote)
+  // the player would start with every window hidden.
+  FFirstStart = !config.FindNode("windows");
   ReadRuntimeSettings(config, FSettings);
   FForms->Group.SnapBuffer = FSettings.DockingDistance;
   RegisterFileTypes(config);
@@ -206,9 +210,12 @@ void TfrmMain::Start(const QStringList& Arguments) {
     FForms->ShowDocked();
   else
     for (TPlayerWindow window : ShowOrder) SetWindowVisible(window, FWindows[WindowIndex(window)].Visible);
+  UpdateShowIn(false);
+  // A hidden main window without a tray icon would leave the user nothing to
+  // click: it is shown.
+  if (!WindowVisible(TPlayerWindow::Main) && !FTray) SetWindowVisible(TPlayerWindow::Main, true);
   SetVolumeDisplays(FSettings.AudioSettings.Volume);
   UpdateEqualizerDisplay();
-  UpdateShowIn(false);
   for (TAction action : {TAction::Shuffle, TAction::EQ, TAction::Mute})
     SetChecked(action,
                action == TAction::Shuffle ? FSettings.PlayOptions.Shuffle

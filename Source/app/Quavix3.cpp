@@ -41,11 +41,13 @@ constexpr char Usage[] =
 
 int gSignalPipe[2] = {-1, -1};
 
-// SIGINT and SIGTERM end the event loop, so that the exit save runs.
+// SIGINT and SIGTERM end the event loop, so that the exit save runs. The loop
+// is left with exit() rather than quit(): quit() first asks every window to
+// close, and the equaliser window refuses (it only hides).
 void CatchTermination(QApplication& App) {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, &App);
-  QObject::connect(notifier, &QSocketNotifier::activated, &App, [&App] { App.quit(); });
+  QObject::connect(notifier, &QSocketNotifier::activated, &App, [&App] { App.exit(0); });
   struct sigaction action {};
   action.sa_handler = [](int) {
     const char byte = 1;
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
   qx::TfrmMain main;
   main.ListenForInstances();
   app.SetMediaTimer(&main.MediaTimer(), [&main] { return main.Player().GetState() != qx::StateClosed; });
-  main.OnExit = [&app] { app.quit(); };
+  main.OnExit = [&app] { app.exit(0); };
   qx::TQXMpris* mpris = qx::TQXMpris::Create(main, &app);
   if (mpris) main.OnDisplaysChanged = [mpris] { mpris->AnnounceChanges(); };
   CatchTermination(app);

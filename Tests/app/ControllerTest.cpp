@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <cmath>
@@ -18,6 +19,7 @@
 
 #include "AppTestSupport.h"
 #include "MediaFixtures.h"
+#include "QXPlayerWindows.h"
 #include "QXPlaylistCommands.h"
 #include "QXTimers.h"
 #include "QXX11HotKeys.h"
@@ -217,6 +219,78 @@ TEST_F(Controller, WindowsAndDialogs) {
   for (const char* name : {"PREFERENCES", "SKINBROWSER", "OPENURL", "RADIOMANAGER", "EQPRESETS", "JUMPTO"}) Run(name);
   ASSERT_EQ(closer.Texts().size(), 6u);
   for (const std::string& text : closer.Texts()) EXPECT_NE(text.find("not available yet"), std::string::npos) << text;
+}
+
+// The control of a window whose skin name is Name.
+TQXGraphicControl* ControlNamed(TQXFormEx& Form, const std::string& Name) {
+  for (TQXGraphicControl* control : Form.Controls())
+    if (control->Name == Name) return control;
+  ADD_FAILURE() << "no control " << Name;
+  return nullptr;
+}
+
+QPoint PointIn(TQXFormEx& Form, const TRect& Bounds, int OffsetX, double FractionX, double FractionY) {
+  return QPoint(static_cast<int>((Bounds.Left + OffsetX + Bounds.Width() * FractionX) * Form.Scale()),
+                static_cast<int>((Bounds.Top + Bounds.Height() * FractionY) * Form.Scale()));
+}
+
+// A press at Fraction of a control's width (and height from the top), then a release there.
+void ClickAt(TQXFormEx& Form, const std::string& Name, double FractionX = 0.5, double FractionY = 0.5) {
+  TQXGraphicControl* control = ControlNamed(Form, Name);
+  if (!control) return;
+  const QPoint at = PointIn(Form, control->BoundsRect(), 0, FractionX, FractionY);
+  QTest::mousePress(&Form, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(&Form, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+}
+
+// Drags a horizontal slider's thumb from its left end to Fraction of the track.
+void DragThumb(TQXFormEx& Form, const std::string& Name, int ThumbWidth, double Fraction) {
+  TQXGraphicControl* control = ControlNamed(Form, Name);
+  if (!control) return;
+  const TRect& r = control->BoundsRect();
+  QTest::mousePress(&Form, Qt::LeftButton, {}, PointIn(Form, r, ThumbWidth / 2, 0, 0.5));
+  for (int step = 1; step <= 10; ++step) {
+    QMouseEvent move(QEvent::MouseMove, PointIn(Form, r, ThumbWidth / 2, Fraction * step / 10, 0.5),
+                     Form.mapToGlobal(PointIn(Form, r, ThumbWidth / 2, Fraction * step / 10, 0.5)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Form, &move);
+  }
+  QTest::mouseRelease(&Form, Qt::LeftButton, {}, PointIn(Form, r, ThumbWidth / 2, Fraction, 0.5));
+  QApplication::processEvents();
+}
+
+// The skin's buttons and sliders, clicked in the shown windows, change what
+// the player does.
+TEST_F(Controller, SkinControlsDriveThePlayer) {
+  FMain->Start({});
+  TQXPlayerWindows& windows = FMain->Windows();
+  ASSERT_TRUE(Pump([&] { return windows.Main.isVisible() && windows.Equalizer.isVisible(); }, 3000));
+  ClickAt(windows.Main, "Play");
+  EXPECT_EQ(Player().GetState(), StatePlaying);
+  EXPECT_EQ(FMain->Displays().Title, List().Items()[0].Caption);
+  ClickAt(windows.Main, "Play");
+  EXPECT_EQ(Player().GetState(), StatePaused);
+  ClickAt(windows.Main, "Next");
+  EXPECT_EQ(List().CurrentItem(), 1);
+  EXPECT_EQ(Player().GetState(), StatePlaying);
+  ClickAt(windows.Main, "Prev");
+  EXPECT_EQ(List().CurrentItem(), 0);
+  ClickAt(windows.Main, "Stop");
+  EXPECT_EQ(Player().GetState(), StateStopped);
+
+  ClickAt(windows.Main, "Volume", 0.1);
+  EXPECT_LT(FMain->Settings().AudioSettings.Volume, 50);
+  EXPECT_NEAR(LinearVolume(Player()), std::pow(10.0, (FMain->Settings().AudioSettings.Volume * 50 - 5000) / 2000.0),
+              1e-6);
+  DragThumb(windows.Main, "Seek", 27, 0.75);
+  EXPECT_GT(Player().GetPositionMs(), 1000);
+
+  ClickAt(windows.Equalizer, "Band0", 0.5, 0.05);
+  int8_t bands[10] = {};
+  Player().AudioFilter()->GetEQBands(bands);
+  EXPECT_GT(bands[0], 50);
+  EXPECT_EQ(bands[0], FMain->Settings().AudioSettings.Bands[0]);
 }
 
 // The media timer's period is its interval plus the handler's time, and a

@@ -7,7 +7,10 @@
 
 #include <climits>
 #include <cstdlib>
+#include <array>
 #include <filesystem>
+#include <map>
+#include <regex>
 
 #include "AppTestSupport.h"
 #include "MediaFixtures.h"
@@ -160,10 +163,17 @@ TEST(PlayerProcess, ExitSave) {
     EXPECT_EQ(player.Terminate(), 0);
   }
   const std::string settings = ReadFile(env.SettingsFile());
-  for (const char* window : {"main", "equalizer", "playlist"})
-    EXPECT_NE(settings.find("<" + std::string(window) + " x=\"0\" y=\"0\" w=\"0\" h=\"0\" visible=\"1\""),
-              std::string::npos)
-        << window << settings;
+  std::map<std::string, std::array<int, 4>> bounds;
+  for (const char* window : {"main", "equalizer", "playlist"}) {
+    std::smatch m;
+    const std::regex saved("<" + std::string(window) + " x=\"(\\d+)\" y=\"(\\d+)\" w=\"(\\d+)\" h=\"(\\d+)\" visible=\"1\"");
+    ASSERT_TRUE(std::regex_search(settings, m, saved)) << window << settings;
+    bounds[window] = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+  }
+  // Docked: the equaliser right below the main window, the playlist below it.
+  EXPECT_EQ(bounds["equalizer"][0], bounds["main"][0]);
+  EXPECT_EQ(bounds["equalizer"][1], bounds["main"][1] + bounds["main"][3]);
+  EXPECT_EQ(bounds["playlist"][1], bounds["equalizer"][1] + bounds["equalizer"][3]);
   EXPECT_NE(settings.find("<blacklist"), std::string::npos) << settings;
   EXPECT_FALSE(std::filesystem::exists(env.DefaultPlaylist()));
 

@@ -26,8 +26,10 @@
 #include "QXX11HotKeys.h"
 #include "UDebug.h"
 #include "UFileTypes.h"
+#include "UGraphLog.h"
 #include "UFunctions.h"
 #include "UInstance.h"
+#include "UJumpTo.h"
 #include "UPlaylist.h"
 #include "USubtitles.h"
 
@@ -279,6 +281,8 @@ bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool Clear
     AddFile(FPlaylist, Path, 0, ClearPlaylist, true, true);
   SetTitleDisplay("Loading Media...");
   const HRESULT result = FPlayer.OpenFile(path);
+  // A missing file never reaches the build, so the log is an older one then.
+  if (result != E_INVALIDARG && FPlayer.GraphLog().Count() > 0) TfrmGraphLog(FPlayer.GraphLog()).exec();
   if (result != S_OK) {
     FActions.Execute(TAction::Close);
     ShowOpenError(result);
@@ -629,6 +633,10 @@ void TfrmMain::Snapshot(bool) {}
 // --- Dialogs --------------------------------------------------------------
 
 void TfrmMain::ShowDialog(TDialog Dialog) {
+  if (Dialog == TDialog::JumpTo) {
+    TfrmJumpTo(FPlayer, FMedia).exec();
+    return;
+  }
   if (Dialog == TDialog::About) {
     QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
     return;

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -26,6 +28,7 @@
 #include "UDebug.h"
 #include "UError.h"
 #include "UGraphLog.h"
+#include "UJumpTo.h"
 #include "UMain.h"
 
 // After Qt: Xlib's macros (None, Bool, Status) would break Qt's headers.
@@ -216,9 +219,28 @@ TEST_F(Controller, WindowsAndDialogs) {
   Run("TOGGLEMAIN");
   EXPECT_EQ(FMain->Displays().Checked.at(TAction::ToggleMain), FMain->WindowVisible(TPlayerWindow::Main));
   TDialogCloser closer;
-  for (const char* name : {"PREFERENCES", "SKINBROWSER", "OPENURL", "RADIOMANAGER", "EQPRESETS", "JUMPTO"}) Run(name);
+  for (const char* name : {"PREFERENCES", "SKINBROWSER", "OPENURL", "RADIOMANAGER", "EQPRESETS", "JUMPTOFILE"})
+    Run(name);
   ASSERT_EQ(closer.Texts().size(), 6u);
   for (const std::string& text : closer.Texts()) EXPECT_NE(text.find("not available yet"), std::string::npos) << text;
+}
+
+// JUMPTO seeks to the time typed; a text without separators jumps to the start.
+TEST_F(Controller, JumpTo) {
+  Run("PLAY");
+  Run("PAUSE");
+  for (const auto& [text, expected] : {std::pair{"00:00:01.500", 1500}, std::pair{"90", 0}}) {
+    QTimer::singleShot(100, [text = text] {
+      auto* dialog = dynamic_cast<TfrmJumpTo*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle(), "Jump To...");
+      EXPECT_TRUE(dialog->Length()->text().startsWith("Movie Length: 00:00:0")) << dialog->Length()->text().toStdString();
+      dialog->Field()->setText(text);
+      dialog->Jump();
+    });
+    Run("JUMPTO");
+    EXPECT_NEAR(Player().GetPositionMs(), expected, 30) << text;
+  }
 }
 
 // The control of a window whose skin name is Name.

@@ -20,6 +20,7 @@
 #include "QXSkinResources.h"
 #include "ServerShape.h"
 #include "TestSupport.h"
+#include "USplash.h"
 
 using namespace qx;
 
@@ -206,6 +207,60 @@ TEST(Windows, SecondSkinLeavesNothingOfTheFirst) {
   ASSERT_TRUE(S.W.Skin.LoadSkin("Base", "None", true));
   EXPECT_EQ(S.W.Main.Controls().size(), BaseControls);
   EXPECT_EQ(S.W.Skin.Buttons().size(), BaseButtons);
+}
+
+// Restored windows are never empty or lost: a size of 0 gives the skin's own
+// size, a visible window off every screen comes back onto one, and a border
+// drag resizes a sizable window within its limits.
+TEST(Windows, RestoredAndResizedWindows) {
+  TShown S;
+  S.W.Main.move(-5000, -5000);
+  S.W.Skin.RestoreSize(TSkinWindowId::Playlist, 0, 0);
+  EXPECT_EQ(S.W.Playlist.size(), QSize(275, 116));
+  S.W.Skin.RestoreSize(TSkinWindowId::Playlist, 400, 50);  // below the minimum height
+  EXPECT_EQ(S.W.Playlist.size(), QSize(275, 116));
+  S.W.Skin.RestoreSize(TSkinWindowId::Playlist, 400, 200);
+  EXPECT_EQ(S.W.Playlist.size(), QSize(400, 200));
+  ASSERT_TRUE(S.W.Skin.LoadSkin("Base", "None", true));
+  EXPECT_EQ(S.W.Playlist.size(), QSize(400, 200));  // kept across a skin change
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(S.W.Main.geometry()));
+
+  S.W.Skin.RestoreSize(TSkinWindowId::Playlist, 275, 116);
+  QTest::qWait(100);
+  const QPoint Corner = S.W.Playlist.mapToGlobal(QPoint(272, 113));
+  const auto R = qxtest::RunCommand("xdotool mousemove " + std::to_string(Corner.x()) + " " + std::to_string(Corner.y()) +
+                                    " mousedown 1 mousemove " + std::to_string(Corner.x() + 50) + " " +
+                                    std::to_string(Corner.y() + 30) + " mouseup 1");
+  ASSERT_EQ(R.ExitStatus, 0) << R.Stderr;
+  QTRY_COMPARE(S.W.Playlist.size(), QSize(325, 146));
+  EXPECT_EQ(S.W.Playlist.Background().Width(), 325);
+  EXPECT_TRUE(RegionContains(S.W.Playlist.Shape(), 200, 145));
+}
+
+// The splash shows its picture shaped and goes by itself while the event
+// loop runs; the equaliser window refuses to close.
+TEST(Windows, SplashAndEqualizerWindow) {
+  App();
+  TQXFormGroup Group;
+  TfrmSplash Splash(Group);
+  EXPECT_EQ(Splash.size(), QSize(400, 190));
+  EXPECT_FALSE(Splash.Shape().empty());
+  Splash.ShowFor(100);
+  EXPECT_TRUE(Splash.isVisible());
+  QTRY_VERIFY(!Splash.isVisible());
+
+  TShown S;
+  EXPECT_FALSE(S.W.Equalizer.close());
+  EXPECT_TRUE(S.W.Equalizer.isVisible());
+  auto Toggle = [&S]() -> TQXCheckedButton* {
+    for (const auto& B : S.W.Skin.Buttons())
+      if (B->Name == "ToggleEqualizer") return dynamic_cast<TQXCheckedButton*>(B.get());
+    return nullptr;
+  };
+  ASSERT_NE(Toggle(), nullptr);
+  EXPECT_TRUE(Toggle()->Checked());
+  S.W.Equalizer.hide();
+  EXPECT_FALSE(Toggle()->Checked());
 }
 
 // A stopped player paints nothing and its animation clock is off.

@@ -297,6 +297,9 @@ class TQXSlider : public TQXGraphicControlEx {
   TQXThumbState ThumbState() const { return FThumbState; }
   bool Dragging() const { return FDragging; }
 
+  // A resize keeps the thumb at the same value (the tiled seek slider
+  // stretches with its window).
+  void SetBounds(const TRect& Bounds) override;
   bool Focusable() const override { return true; }
   void Paint(TQXBitmap32& Surface, const TRect& Clip) override;
   void MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
@@ -304,7 +307,9 @@ class TQXSlider : public TQXGraphicControlEx {
   void MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
   void MouseWheel(int Steps, uint8_t Shift) override;
   // Arrows step by one hundredth of the range (at least 1), Page Up/Down by
-  // a tenth, Home and End go to the ends.
+  // a tenth, Home and End go to the ends. A step acts like a press and
+  // release at the new value: OnChange, then OnMouseUp (at the control's
+  // centre), so the owner's release handling (a seek) runs.
   bool KeyPress(int Key, uint8_t Shift) override;
   TRole AccessibleRole() const override { return TRole::Slider; }
   std::string AccessibleValue() const override;
@@ -384,8 +389,6 @@ class TQXSliderBlendEx : public TQXSliderBlend {
   TRect TileA{0, 0, 25, 25};
   TRect TileB{0, 0, 25, 25};
 
-  // A resize keeps the thumb at the same value.
-  void SetBounds(const TRect& Bounds) override;
   void Paint(TQXBitmap32& Surface, const TRect& Clip) override;
 
  private:

@@ -5,13 +5,17 @@
 #include <QColor>
 #include <QLabel>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 namespace qx {
 
-// Only web and mail links are opened: a skin's home page or address is
-// outside input, and a file or custom-scheme link could start a program.
-bool IsOpenableLink(const QString& Url);
+// What a click on a link opens: web and mail links only (a text without a
+// scheme is a web address, or a mail address when it holds "@" and no "/").
+// A skin's home page or address is outside input, and a file or
+// custom-scheme link could start a program, so anything else gives an empty
+// QUrl and nothing opens.
+QUrl LinkTarget(const QString& Url);
 
 class TQXLinkLabel : public QLabel {
  public:
@@ -23,7 +27,7 @@ class TQXLinkLabel : public QLabel {
   void SetNormalBackColor(const QColor& Value);
   std::function<void()> OnMouseEnter, OnMouseLeave;
   // How the link is opened; the desktop's handler unless a test replaces it.
-  std::function<bool(const QString&)> Opener;
+  std::function<bool(const QUrl&)> Opener;
   bool Hovered() const { return FHovered; }
 
  protected:

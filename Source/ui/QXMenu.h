@@ -92,7 +92,7 @@ class TQXMenu {
   void Install(QMenu* Menu, bool Value);
   QImage Icon(int Index) const;
   void DrawIcon(QImage& Image, const TQXMenuItemView& Item, int Height) const;
-  void DrawTick(QImage& Image, bool Highlighted, int L, int T, int R, int B) const;
+  void DrawTickBox(TQXBitmap32& Work, bool Highlighted, int L, int T, int R, int B) const;
   bool FActive = false;
   QImage FGradient;
   QImage FIcons;

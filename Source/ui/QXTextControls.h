@@ -9,6 +9,8 @@
 // without a cell of their own use their base letter); a digit image is one
 // row of 13 cells ("0".."9", ":", "-", blank).
 
+#include <QFont>
+#include <QImage>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,12 +32,17 @@ enum TQXAlign : uint8_t { laLeft = 0, laCenter = 1, laRight = 2 };
 
 // The cell of a Windows-1252 character in a text image: row * 30 + column.
 int BitmapFontCell(uint8_t Char);
-// UTF-8 to upper-cased Windows-1252; characters it cannot hold become '?'
-// and draw the blank cell like any character without a cell.
+// UTF-8 to upper-cased Windows-1252; characters it cannot hold become '?'.
 std::string UpperWindows1252(std::string_view Utf8);
 
+// A QImage over the surface's pixels (no copy) for QPainter; valid while the
+// surface keeps its size.
+QImage SurfaceImage(TQXBitmap32& Surface);
+QFont ToQFont(const TQXFont& Font);
+
 // Loader: Image (the bitmap font, when the skin gives one and it could be
-// read) with BitmapFont true, else Font; BackColor.
+// read) with BitmapFont true, else Font; BackColor. Set these before the
+// first SetText: the text is rendered when it is set.
 class TQXCustomFontControl : public TQXGraphicControl {
  public:
   bool BitmapFont() const { return FBitmapFont; }
@@ -43,8 +50,6 @@ class TQXCustomFontControl : public TQXGraphicControl {
   // The colour behind a system-font text strip.
   TColor32 BackColor = Color32(0, 0, 0);
   TQXFont Font;
-  // Text is drawn only when the image or the font can show it.
-  bool UsesImage() const { return FBitmapFont && !Image.Empty(); }
 
  private:
   bool FBitmapFont = false;
@@ -191,7 +196,7 @@ class TQXTime : public TQXCustomTimeControl {
   std::function<void()> OnToggle;
 
   bool Focusable() const override { return true; }
-  void Paint(TQXBitmap32& Surface, const TRect& Clip) override;
+  void MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
   void MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
   bool KeyPress(int Key, uint8_t Shift) override;
 
@@ -204,6 +209,8 @@ class TQXTime : public TQXCustomTimeControl {
   void Toggle();
   bool FNegative = false;
   TQXTimeMode FMode = tmTime;
+  bool FHasTimes = false;
+  bool FClickArmed = false;
   uint32_t FElapsed = 0, FRemaining = 0;
 };
 

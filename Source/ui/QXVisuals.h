@@ -59,6 +59,7 @@ class TQXVisuals : public TQXGraphicControl {
 
   TQXPCMSource PCMSource;
   bool Running() const { return FRunning; }
+  // Playing (true), or paused and stopped (false).
   void SetRunning(bool Value);
   // Analyses one block now, by the mode, and shows the result.
   void Feed(const TQXPCMBlock& Block);
@@ -75,6 +76,7 @@ class TQXVisuals : public TQXGraphicControl {
   void SetBounds(const TRect& Bounds) override;
   bool Focusable() const override { return true; }
   void Paint(TQXBitmap32& Surface, const TRect& Clip) override;
+  void MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
   void MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
   bool KeyPress(int Key, uint8_t Shift) override;
   void Animate(int64_t NowMs) override;
@@ -101,9 +103,11 @@ class TQXVisuals : public TQXGraphicControl {
   bool FRunning = false;
   int64_t FNextFrameMs = -1;
   std::array<float, BarCount> FLevel{}, FPeak{}, FHold{};
-  std::array<int, BarCount> FBar{};  // height drawn per bar
-  std::vector<int> FWave;            // empty: the flat line
+  std::array<int, BarCount> FBar{};       // height drawn per bar
+  std::array<int, BarCount> FPeakMark{};  // height of each peak mark drawn
+  std::vector<int> FWave;                 // empty: the flat line
   int FFrame = 0;
+  bool FClickArmed = false;
 };
 
 }  // namespace qx

@@ -138,14 +138,6 @@ bool TQXSkin::LoadSkin(const std::string& Name, const std::string& ColorTheme, b
 
 bool TQXSkin::LoadSkin(const TSkinLocation& Location, const std::string& ColorTheme) {
   DebugLog("Function: LoadSkin (" + Location.Name + ")");
-  TBuild Build;
-  ForEach<TQXPlaylistLength>(FTimeDisplays, [&](TQXPlaylistLength& L) {
-    if (Build.PlaylistLength == 0) Build.PlaylistLength = L.Time();
-  });
-  Clear();
-  FError.clear();
-  FSkinName = Location.Builtin ? "Base" : Location.Name;
-
   // The windows are rebuilt hidden and come back as they were.
   struct TRemembered {
     TQXFormEx* Form;
@@ -155,6 +147,14 @@ bool TQXSkin::LoadSkin(const TSkinLocation& Location, const std::string& ColorTh
   std::vector<TRemembered> Before;
   for (TQXFormEx* F : {FWindows.Main, FWindows.Playlist, FWindows.Equalizer})
     if (F) Before.push_back({F, F->isVisible(), F->ClientWidth(), F->ClientHeight()});
+  TBuild Build;
+  ForEach<TQXPlaylistLength>(FTimeDisplays, [&](TQXPlaylistLength& L) {
+    if (Build.PlaylistLength == 0) Build.PlaylistLength = L.Time();
+  });
+  Clear();
+  FError.clear();
+  FSkinName = Location.Builtin ? "Base" : Location.Name;
+
   QWidget* Active = QApplication::activeWindow();
   for (const TRemembered& R : Before) R.Form->hide();
 

@@ -2,8 +2,6 @@
 // off-screen render, docking by a real drag, themes, skin changes, idle
 // cost, keyboard and accessibility, and the engine bridge.
 
-#include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -20,7 +18,9 @@
 #include "QXPlayerWindows.h"
 #include "QXRegion.h"
 #include "QXSkinResources.h"
+#include "ServerShape.h"
 #include "TestSupport.h"
+#include "USplash.h"
 
 using namespace qx;
 
@@ -53,10 +53,10 @@ class TRecordingOwner : public IQXSkinOwner {
 
 // The base skin's three windows shown docked, the pointer out of their way.
 struct TShown {
+  bool AppReady = (App(), true);
   TRecordingOwner Owner;
   TQXPlayerWindows W{&Owner};
   explicit TShown(const std::string& Theme = "None", int Scale = 1) {
-    App();
     QCursor::setPos(1270, 1015);
     W.Group.SetScale(Scale);
     EXPECT_TRUE(W.Skin.LoadSkin("Base", Theme, true)) << W.Skin.Error();
@@ -81,15 +81,10 @@ TQXBitmap32 ToolRender(const std::string& Window, const std::string& Theme) {
   return Picture;
 }
 
-// How an opaque screen shows a render pixel: over black.
-TColor32 OnScreen(TColor32 P) {
-  const int A = AlphaComponent(P);
-  return Color32(RedComponent(P) * A / 255, GreenComponent(P) * A / 255, BlueComponent(P) * A / 255);
-}
-
 // Counts pixels of the window's shape whose screen colour differs from the
 // render (each render pixel is a Scale × Scale block on the screen).
-int ScreenDifferences(TQXFormEx& Form, const TQXBitmap32& Render, int Scale) {
+// A window that differs leaves its screen picture in the working folder.
+int ScreenDifferences(TQXFormEx& Form, const TQXBitmap32& Render, int Scale, const std::string& Name) {
   const QImage Screen = QGuiApplication::primaryScreen()
                             ->grabWindow(0, Form.x(), Form.y(), Form.width(), Form.height())
                             .toImage()
@@ -100,9 +95,14 @@ int ScreenDifferences(TQXFormEx& Form, const TQXBitmap32& Render, int Scale) {
   for (int Y = 0; Y < Screen.height(); ++Y)
     for (int X = 0; X < Screen.width(); ++X) {
       if (!RegionContains(Form.Shape(), X / Scale, Y / Scale)) continue;
-      const TColor32 Want = OnScreen(Render.Pixel(X / Scale, Y / Scale)) | 0xFF000000;
+      // Without a compositor the screen shows a pixel premultiplied by its alpha.
+      const TColor32 Want = qPremultiply(Render.Pixel(X / Scale, Y / Scale)) | 0xFF000000;
       if ((Screen.pixel(X, Y) | 0xFF000000) != Want) ++Differences;
     }
+  if (Differences) {
+    Screen.save(QString::fromStdString("screen-" + Name + ".png"));
+    qxtest::WriteFile("render-" + Name + ".png", EncodePNG(Render));
+  }
   return Differences;
 }
 
@@ -126,23 +126,18 @@ TEST(Windows, ServerShapeIsTheImagesAlpha) {
   const TRegion Expected = RegionFromAlpha(Image);
   for (int Scale : {1, 2}) {
     TShown S("None", Scale);
-    Display* X = XOpenDisplay(nullptr);
-    ASSERT_NE(X, nullptr);
-    int Count = 0, Ordering = 0;
-    XRectangle* Rects = XShapeGetRectangles(X, Window(S.W.Main.winId()), ShapeBounding, &Count, &Ordering);
+    const std::vector<TRect> Rects = ServerShape(S.W.Main.winId());
+    ASSERT_FALSE(Rects.empty());
     std::vector<uint8_t> Inside(size_t(275 * Scale) * 116 * Scale, 0);
-    for (int I = 0; I < Count; ++I)
-      for (int Y = Rects[I].y; Y < Rects[I].y + Rects[I].height; ++Y)
-        for (int Xp = Rects[I].x; Xp < Rects[I].x + Rects[I].width; ++Xp)
-          if (Xp >= 0 && Y >= 0 && Xp < 275 * Scale && Y < 116 * Scale) Inside[size_t(Y) * 275 * Scale + Xp] = 1;
-    XFree(Rects);
-    XCloseDisplay(X);
+    for (const TRect& R : Rects)
+      for (int Y = std::max(R.Top, 0); Y < std::min(R.Bottom, 116 * Scale); ++Y)
+        for (int Xp = std::max(R.Left, 0); Xp < std::min(R.Right, 275 * Scale); ++Xp)
+          Inside[size_t(Y) * 275 * Scale + Xp] = 1;
     int Wrong = 0;
     for (int Y = 0; Y < 116 * Scale; ++Y)
       for (int Xp = 0; Xp < 275 * Scale; ++Xp)
         Wrong += Inside[size_t(Y) * 275 * Scale + Xp] != RegionContains(Expected, Xp / Scale, Y / Scale);
     EXPECT_EQ(Wrong, 0) << "scale " << Scale;
-    EXPECT_GT(Count, 0);
   }
 }
 
@@ -154,9 +149,13 @@ TEST(Windows, ScreenEqualsRender) {
                       List = ToolRender("playlist", Theme);
     for (int Scale : {1, 2}) {
       TShown S(Theme, Scale);
-      EXPECT_EQ(ScreenDifferences(S.W.Main, Main, Scale), 0) << Theme << " main, scale " << Scale;
-      EXPECT_EQ(ScreenDifferences(S.W.Equalizer, Eq, Scale), 0) << Theme << " equalizer, scale " << Scale;
-      EXPECT_EQ(ScreenDifferences(S.W.Playlist, List, Scale), 0) << Theme << " playlist, scale " << Scale;
+      // The render is a skin with its windows hidden: the window toggles off.
+      S.W.Skin.SetChecked("ToggleEqualizer", false, false);
+      QTest::qWait(100);
+      const std::string Case = Theme + "-" + std::to_string(Scale);
+      EXPECT_EQ(ScreenDifferences(S.W.Main, Main, Scale, "main-" + Case), 0) << Case;
+      EXPECT_EQ(ScreenDifferences(S.W.Equalizer, Eq, Scale, "equalizer-" + Case), 0) << Case;
+      EXPECT_EQ(ScreenDifferences(S.W.Playlist, List, Scale, "playlist-" + Case), 0) << Case;
     }
   }
   // The theme shifts the live face: red up 69 where it has room.
@@ -208,6 +207,60 @@ TEST(Windows, SecondSkinLeavesNothingOfTheFirst) {
   ASSERT_TRUE(S.W.Skin.LoadSkin("Base", "None", true));
   EXPECT_EQ(S.W.Main.Controls().size(), BaseControls);
   EXPECT_EQ(S.W.Skin.Buttons().size(), BaseButtons);
+}
+
+// Restored windows are never empty or lost: a size of 0 gives the skin's own
+// size, a visible window off every screen comes back onto one, and a border
+// drag resizes a sizable window within its limits.
+TEST(Windows, RestoredAndResizedWindows) {
+  TShown S;
+  S.W.Main.move(-5000, -5000);
+  S.W.Skin.RestoreSize(TSkinWindowId::Playlist, 0, 0);
+  EXPECT_EQ(S.W.Playlist.size(), QSize(275, 116));
+  S.W.Skin.RestoreSize(TSkinWindowId::Playlist, 400, 50);  // below the minimum height
+  EXPECT_EQ(S.W.Playlist.size(), QSize(275, 116));
+  S.W.Skin.RestoreSize(TSkinWindowId::Playlist, 400, 200);
+  EXPECT_EQ(S.W.Playlist.size(), QSize(400, 200));
+  ASSERT_TRUE(S.W.Skin.LoadSkin("Base", "None", true));
+  EXPECT_EQ(S.W.Playlist.size(), QSize(400, 200));  // kept across a skin change
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(S.W.Main.geometry()));
+
+  S.W.Skin.RestoreSize(TSkinWindowId::Playlist, 275, 116);
+  QTest::qWait(100);
+  const QPoint Corner = S.W.Playlist.mapToGlobal(QPoint(272, 113));
+  const auto R = qxtest::RunCommand("xdotool mousemove " + std::to_string(Corner.x()) + " " + std::to_string(Corner.y()) +
+                                    " mousedown 1 mousemove " + std::to_string(Corner.x() + 50) + " " +
+                                    std::to_string(Corner.y() + 30) + " mouseup 1");
+  ASSERT_EQ(R.ExitStatus, 0) << R.Stderr;
+  QTRY_COMPARE(S.W.Playlist.size(), QSize(325, 146));
+  EXPECT_EQ(S.W.Playlist.Background().Width(), 325);
+  EXPECT_TRUE(RegionContains(S.W.Playlist.Shape(), 200, 145));
+}
+
+// The splash shows its picture shaped and goes by itself while the event
+// loop runs; the equaliser window refuses to close.
+TEST(Windows, SplashAndEqualizerWindow) {
+  App();
+  TQXFormGroup Group;
+  TfrmSplash Splash(Group);
+  EXPECT_EQ(Splash.size(), QSize(400, 190));
+  EXPECT_FALSE(Splash.Shape().empty());
+  Splash.ShowFor(100);
+  EXPECT_TRUE(Splash.isVisible());
+  QTRY_VERIFY(!Splash.isVisible());
+
+  TShown S;
+  EXPECT_FALSE(S.W.Equalizer.close());
+  EXPECT_TRUE(S.W.Equalizer.isVisible());
+  auto Toggle = [&S]() -> TQXCheckedButton* {
+    for (const auto& B : S.W.Skin.Buttons())
+      if (B->Name == "ToggleEqualizer") return dynamic_cast<TQXCheckedButton*>(B.get());
+    return nullptr;
+  };
+  ASSERT_NE(Toggle(), nullptr);
+  EXPECT_TRUE(Toggle()->Checked());
+  S.W.Equalizer.hide();
+  EXPECT_FALSE(Toggle()->Checked());
 }
 
 // A stopped player paints nothing and its animation clock is off.

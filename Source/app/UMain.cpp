@@ -19,6 +19,7 @@
 #include "QXDownload.h"
 #include "QXGraphBuilder.h"
 #include "QXPlayerWindows.h"
+#include "QXVisuals.h"
 #include "QXPlaylistCommands.h"
 #include "QXPlaylistUtils.h"
 #include "QXSkinSource.h"
@@ -168,7 +169,24 @@ void TfrmMain::ReadConfiguration() {
     DebugLog("* FAIL * " + FForms->Skin.Error() + "; the base skin is used");
     FForms->Skin.LoadSkin("base", "", true);
   }
+  AttachVisual();
   PlaceWindows();
+}
+
+// The visual pulls the samples being heard from the audio filter on its own clock.
+void TfrmMain::AttachVisual() {
+  TQXVisuals* visual = FForms->Skin.Visual();
+  if (!visual) return;
+  visual->PCMSource = [this](TQXPCMBlock& Block) {
+    IQXAudioFilterInterface* filter = FPlayer.AudioFilter();
+    const uint8_t* buffer = nullptr;
+    int32_t bytes = 0;
+    const TQXAudioFormat* format = nullptr;
+    if (!filter || filter->GetPlayingPCM(&buffer, &bytes, &format) != S_OK || !buffer || bytes <= 0 || !format)
+      return false;
+    Block = {buffer, static_cast<size_t>(bytes), format->IsFloat != QXFalse, format->Channels, format->BitsPerSample};
+    return true;
+  };
 }
 
 void TfrmMain::PlaceWindows() {
@@ -290,7 +308,7 @@ bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool Clear
   }
   if (FPlayer.AudioFilter()) {
     SendEqualizer();
-    ResetVisualisation();
+    if (TQXVisuals* visual = FForms->Skin.Visual()) visual->Reset(false);
   }
   if (ReadSettingBool(keys::Subtitles, "autoload", true)) {
     const std::string subtitles = FindSubtitles(path);
@@ -541,6 +559,7 @@ void TfrmMain::UpdatePlaybackState() {
   FDisplays.PlaybackState = FPlayer.GetState();
   FForms->Skin.UpdatePlaybackState(FDisplays.PlaybackState == StatePlaying, FDisplays.PlaybackState == StatePaused);
   FForms->Skin.UpdatePlayButtons(FDisplays.PlaybackState == StatePlaying);
+  if (TQXVisuals* visual = FForms->Skin.Visual()) visual->SetRunning(FDisplays.PlaybackState == StatePlaying);
   Changed();
 }
 
@@ -558,7 +577,9 @@ void TfrmMain::ResetPositionDisplays() {
   ShowTitle();
 }
 
-void TfrmMain::ResetVisualisation() {}
+void TfrmMain::ResetVisualisation() {
+  if (TQXVisuals* visual = FForms->Skin.Visual()) visual->Reset(true);
+}
 
 void TfrmMain::RefreshDynamicSubmenu(int Kind, bool Clear) { FForms->Skin.RefreshDynamicSubmenu(Kind, Clear); }
 

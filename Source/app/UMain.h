@@ -168,6 +168,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner {
  private:
   void ReadConfiguration();
   void PlaceWindows();
+  void AttachVisual();
   TQXFormEx* Form(TPlayerWindow Window) const;
   void UpdateEqualizerDisplay();
   void SaveConfiguration();

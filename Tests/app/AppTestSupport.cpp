@@ -83,6 +83,41 @@ int TPlayerProcess::Terminate() {
   return Wait(10000);
 }
 
+TPrivateDisplay::TPrivateDisplay() {
+  if (const char* display = std::getenv("DISPLAY")) FOldDisplay = display;
+  for (int n = 200 + getpid() % 300; n < 1000; ++n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
+    FPid = fork();
+    if (FPid == 0) {
+      const std::string name = ":" + std::to_string(n);
+      freopen("/dev/null", "w", stderr);
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (WaitUntil([&] { return std::filesystem::exists(socket); }, 5000)) {
+      setenv("DISPLAY", (":" + std::to_string(n)).c_str(), 1);
+      return;
+    }
+    kill(FPid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+    FPid = -1;
+    return;
+  }
+}
+
+TPrivateDisplay::~TPrivateDisplay() {
+  if (FPid <= 0) return;
+  kill(FPid, SIGTERM);
+  waitpid(FPid, nullptr, 0);
+  if (FOldDisplay.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", FOldDisplay.c_str(), 1);
+}
+
 int Remote(const std::string& Arguments) {
   const TCommandResult result = RunTool("remote " + Arguments);
   if (result.ExitStatus != 0) return INT_MIN;

@@ -48,6 +48,19 @@ class TPlayerProcess {
   int FStatus = -1;
 };
 
+// An X server of the test's own (Xvfb), so that the mouse and keys other
+// tests send to their windows never reach these; DISPLAY points to it while
+// it lives. Without Xvfb the display given stays.
+class TPrivateDisplay {
+ public:
+  TPrivateDisplay();
+  ~TPrivateDisplay();
+
+ private:
+  pid_t FPid = -1;
+  std::string FOldDisplay;
+};
+
 // Sends a remote command through quavix3-tool; the result, or INT32_MIN when
 // no player answered.
 int Remote(const std::string& Arguments);

@@ -107,10 +107,10 @@ TEST_F(Controller, Transport) {
   EXPECT_EQ(Player().GetState(), StatePlaying);
   Run("stop");
   EXPECT_EQ(Player().GetState(), StateStopped);
-  Run("SeekFwd");
-  EXPECT_NEAR(Player().GetPositionMs(), 1990, 20);  // clamped to the end of a two-second file
+  Run("SeekFwd");  // clamped to the end of a two-second file
+  EXPECT_TRUE(Pump([&] { return std::abs(Player().GetPositionMs() - 1990) <= 20; }, 3000)) << Player().GetPositionMs();
   Run("SeekBack");
-  EXPECT_LE(Player().GetPositionMs(), 10);
+  EXPECT_TRUE(Pump([&] { return Player().GetPositionMs() <= 10; }, 3000)) << Player().GetPositionMs();
   Run("PlayRate150");
   EXPECT_DOUBLE_EQ(Player().Graph()->GetRate(), 1.5);
   Run("CLOSE");
@@ -239,7 +239,8 @@ TEST_F(Controller, JumpTo) {
       dialog->Jump();
     });
     Run("JUMPTO");
-    EXPECT_NEAR(Player().GetPositionMs(), expected, 30) << text;
+    EXPECT_TRUE(Pump([&, expected = expected] { return std::abs(Player().GetPositionMs() - expected) <= 30; }, 3000))
+        << text << ": " << Player().GetPositionMs();
   }
 }
 
@@ -306,7 +307,7 @@ TEST_F(Controller, SkinControlsDriveThePlayer) {
   EXPECT_NEAR(LinearVolume(Player()), std::pow(10.0, (FMain->Settings().AudioSettings.Volume * 50 - 5000) / 2000.0),
               1e-6);
   DragThumb(windows.Main, "Seek", 27, 0.75);
-  EXPECT_GT(Player().GetPositionMs(), 1000);
+  EXPECT_TRUE(Pump([&] { return Player().GetPositionMs() > 1000; }, 3000)) << Player().GetPositionMs();
 
   ClickAt(windows.Equalizer, "Band0", 0.5, 0.05);
   int8_t bands[10] = {};
@@ -417,6 +418,9 @@ TEST(GlobalKeys, GrabAndRefusal) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // An X server of our own: the window tests running beside this one click
+  // and type on theirs.
+  const TPrivateDisplay display;
   TQXApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

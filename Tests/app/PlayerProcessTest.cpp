@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 
 #include "AppTestSupport.h"
@@ -24,6 +25,18 @@ namespace {
 using namespace qxtest;
 
 constexpr int StartMs = 15000;
+
+// Every case on an X server of its own: the window tests running beside it
+// click and type on theirs.
+class TDisplayEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { FDisplay = std::make_unique<TPrivateDisplay>(); }
+  void TearDown() override { FDisplay.reset(); }
+
+ private:
+  std::unique_ptr<TPrivateDisplay> FDisplay;
+};
+const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new TDisplayEnvironment);
 
 std::string Mpris(const std::string& Call) {
   return RunCommand("dbus-send --session --print-reply --dest=org.mpris.MediaPlayer2.quavix3 "

@@ -83,35 +83,70 @@ int TPlayerProcess::Terminate() {
   return Wait(10000);
 }
 
+namespace {
+
+// Starts Program with Arguments, where "{fd}" stands for the write end of a
+// pipe on which the program names what it made (a display, a bus address);
+// returns the first line written, "" when it wrote none.
+std::string StartAnnouncing(pid_t& Pid, const char* Program, std::vector<std::string> Arguments) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  for (std::string& argument : Arguments)
+    if (const size_t at = argument.find("{fd}"); at != std::string::npos)
+      argument.replace(at, 4, std::to_string(pipeEnds[1]));
+  Pid = fork();
+  if (Pid == 0) {
+    close(pipeEnds[0]);
+    freopen("/dev/null", "w", stderr);
+    std::vector<char*> argv{const_cast<char*>(Program)};
+    for (std::string& argument : Arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execvp(Program, argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string line;
+  char c = 0;
+  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') line += c;
+  close(pipeEnds[0]);
+  if (line.empty()) {
+    waitpid(Pid, nullptr, 0);
+    Pid = -1;
+  }
+  return line;
+}
+
+void Stop(pid_t Pid) {
+  if (Pid <= 0) return;
+  kill(Pid, SIGTERM);
+  waitpid(Pid, nullptr, 0);
+}
+
+}  // namespace
+
 TPrivateDisplay::TPrivateDisplay() {
   if (const char* display = std::getenv("DISPLAY")) FOldDisplay = display;
-  for (int n = 200 + getpid() % 300; n < 1000; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
-    FPid = fork();
-    if (FPid == 0) {
-      const std::string name = ":" + std::to_string(n);
-      freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (WaitUntil([&] { return std::filesystem::exists(socket); }, 5000)) {
-      setenv("DISPLAY", (":" + std::to_string(n)).c_str(), 1);
-      return;
-    }
-    kill(FPid, SIGKILL);
-    waitpid(FPid, nullptr, 0);
-    FPid = -1;
-    return;
-  }
+  // Xvfb chooses a free display itself and names it, so that two tests
+  // starting together never share one.
+  const std::string number = StartAnnouncing(
+      FPid, "Xvfb", {"-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+TPrivateSessionBus::TPrivateSessionBus() {
+  const std::string address =
+      StartAnnouncing(FPid, "dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
+  if (!address.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
+
+TPrivateSessionBus::~TPrivateSessionBus() {
+  Stop(FPid);
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TPrivateDisplay::~TPrivateDisplay() {
   if (FPid <= 0) return;
-  kill(FPid, SIGTERM);
-  waitpid(FPid, nullptr, 0);
+  Stop(FPid);
   if (FOldDisplay.empty())
     unsetenv("DISPLAY");
   else

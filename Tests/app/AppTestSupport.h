@@ -61,6 +61,17 @@ class TPrivateDisplay {
   std::string FOldDisplay;
 };
 
+// A session bus of the test's own (dbus-daemon); DBUS_SESSION_BUS_ADDRESS
+// points to it while it lives.
+class TPrivateSessionBus {
+ public:
+  TPrivateSessionBus();
+  ~TPrivateSessionBus();
+
+ private:
+  pid_t FPid = -1;
+};
+
 // Sends a remote command through quavix3-tool; the result, or INT32_MIN when
 // no player answered.
 int Remote(const std::string& Arguments);

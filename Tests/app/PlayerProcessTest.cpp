@@ -1,7 +1,7 @@
 // The player as users and other programs meet it: real processes started
 // with real media, the single instance and hand-over, remote commands, MPRIS
 // on a private session bus, global hot keys from the X server, and the exit
-// save. Each case runs under its own dbus-run-session (see CMakeLists.txt).
+// save.
 
 #include <gtest/gtest.h>
 
@@ -26,15 +26,22 @@ using namespace qxtest;
 
 constexpr int StartMs = 15000;
 
-// Every case on an X server of its own: the window tests running beside it
-// click and type on theirs.
+// Every case on an X server and a session bus of its own: the window tests
+// running beside it click and type on theirs, and MPRIS names are per bus.
 class TDisplayEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { FDisplay = std::make_unique<TPrivateDisplay>(); }
-  void TearDown() override { FDisplay.reset(); }
+  void SetUp() override {
+    FDisplay = std::make_unique<TPrivateDisplay>();
+    FBus = std::make_unique<TPrivateSessionBus>();
+  }
+  void TearDown() override {
+    FBus.reset();
+    FDisplay.reset();
+  }
 
  private:
   std::unique_ptr<TPrivateDisplay> FDisplay;
+  std::unique_ptr<TPrivateSessionBus> FBus;
 };
 const auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new TDisplayEnvironment);
 

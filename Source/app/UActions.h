@@ -47,7 +47,9 @@ enum class TDialog { About, Preferences, SkinBrowser, DigitalZoom, ColorControls
 enum class TPlayerWindow { Main, Playlist, Equalizer, Video };
 
 // Dynamic submenu kinds (DynamicSubmenuKind of the skin format gives a menu item's).
+inline constexpr int SubmenuSkins = 10;
 inline constexpr int SubmenuFilters = 11;
+inline constexpr int SubmenuColors = 13;
 inline constexpr int SubmenuAudioStreams = 14;
 
 // Plug-in events the actions announce.

@@ -119,6 +119,7 @@ TfrmMain::TfrmMain() : FActions(*this) {
   DebugLog("Initialize Main Window");
   FForms = std::make_unique<TQXPlayerWindows>(this);
   FForms->Group.SetScale(TQXFormGroup::DefaultScale());
+  FForms->Skin.DynamicSubmenuFiller = [this](int Kind, QAction* Item) { FillDynamicSubmenu(Kind, Item); };
   for (TPlayerWindow window : {TPlayerWindow::Main, TPlayerWindow::Playlist, TPlayerWindow::Equalizer})
     Form(window)->installEventFilter(this);
   DebugLog("Initialize Actions");
@@ -579,6 +580,44 @@ void TfrmMain::ResetPositionDisplays() {
 
 void TfrmMain::ResetVisualisation() {
   if (TQXVisuals* visual = FForms->Skin.Visual()) visual->Reset(true);
+}
+
+void TfrmMain::FillDynamicSubmenu(int Kind, QAction* Item) {
+  QMenu* menu = Item->menu();
+  if (!menu) return;
+  menu->clear();
+  switch (Kind) {
+    case SubmenuSkins:
+      menu->addAction("Skin Browser", [this] { FActions.Execute(TAction::SkinBrowser); });
+      menu->addSeparator();
+      break;
+    case SubmenuColors:
+      menu->addAction("Color Controls", [this] { FActions.Execute(TAction::ColorControls); });
+      menu->addSeparator();
+      break;
+    case SubmenuFilters: FillFilterMenu(*menu); break;
+    case SubmenuAudioStreams:
+      // The audio filter offers no stream selection yet.
+      Item->setEnabled(false);
+      menu->addAction("None");
+      break;
+    default: break;
+  }
+}
+
+// The elements of the graph; none offers a property page yet, so all are
+// listed as disabled items.
+void TfrmMain::FillFilterMenu(QMenu& Menu) {
+  if (!FPlayer.Graph()) return;
+  DebugLog("Procedure: AddFiltersTo");
+  std::vector<std::string> names;
+  for (const TFilterInfo& filter : FPlayer.Graph()->EnumFilters()) {
+    DebugLog("+ Filter: " + filter.Name);
+    names.push_back(filter.Name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) Menu.addAction(QString::fromStdString(name))->setEnabled(false);
+  DebugLog("Procedure: AddFiltersTo... Success!");
 }
 
 void TfrmMain::RefreshDynamicSubmenu(int Kind, bool Clear) { FForms->Skin.RefreshDynamicSubmenu(Kind, Clear); }

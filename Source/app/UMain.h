@@ -27,6 +27,7 @@
 #include "USubtitleFile.h"
 
 class QSystemTrayIcon;
+class QAction;
 class QMenu;
 
 namespace qx {
@@ -169,6 +170,8 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner {
   void ReadConfiguration();
   void PlaceWindows();
   void AttachVisual();
+  void FillDynamicSubmenu(int Kind, QAction* Item);
+  void FillFilterMenu(QMenu& Menu);
   TQXFormEx* Form(TPlayerWindow Window) const;
   void UpdateEqualizerDisplay();
   void SaveConfiguration();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -223,6 +224,23 @@ TEST_F(Controller, WindowsAndDialogs) {
     Run(name);
   ASSERT_EQ(closer.Texts().size(), 6u);
   for (const std::string& text : closer.Texts()) EXPECT_NE(text.find("not available yet"), std::string::npos) << text;
+}
+
+// The filters submenu lists the graph's elements while media is open and
+// empties on CLOSE.
+TEST_F(Controller, FiltersSubmenu) {
+  auto listed = [&](const QString& Name) {
+    for (QMenu* menu : FMain->Windows().Skin.Menus())
+      for (QAction* action : menu->actions())
+        if (action->menu())
+          for (QAction* inner : action->menu()->actions())
+            if (inner->text() == Name) return true;
+    return false;
+  };
+  Run("PLAY");
+  EXPECT_TRUE(listed("Volume"));
+  Run("CLOSE");
+  EXPECT_FALSE(listed("Volume"));
 }
 
 // JUMPTO seeks to the time typed; a text without separators jumps to the start.

@@ -231,10 +231,9 @@ TEST_F(Controller, WindowsAndDialogs) {
 TEST_F(Controller, FiltersSubmenu) {
   auto listed = [&](const QString& Name) {
     for (QMenu* menu : FMain->Windows().Skin.Menus())
-      for (QAction* action : menu->actions())
-        if (action->menu())
-          for (QAction* inner : action->menu()->actions())
-            if (inner->text() == Name) return true;
+      for (QMenu* sub : menu->findChildren<QMenu*>())
+        for (QAction* action : sub->actions())
+          if (action->text() == Name) return true;
     return false;
   };
   Run("PLAY");

@@ -79,7 +79,8 @@ int ShowWindows(int argc, char** argv, const qx::TRuntimeSettings& s) {
   app.setApplicationName(qx::ApplicationTitle);
   qx::InstallAccessibility();
   qx::TQXPlayerWindows windows;
-  windows.Group.SetScale(qx::TQXFormGroup::DefaultScale());
+  const int scale = qx::ReadSettingInteger(qx::keys::WindowScale, "", 0);
+  windows.Group.SetScale(scale > 0 ? scale : qx::TQXFormGroup::DefaultScale());
   windows.Group.SnapBuffer = s.DockingDistance;
   std::unique_ptr<qx::TfrmSplash> splash;
   if (qx::ReadSettingBool(qx::keys::SplashScreen, "", true)) {

@@ -362,6 +362,17 @@ void TQXFormEx::AddControl(TQXGraphicControl* Control, const TPlacement& Design,
   Invalidate(Control->BoundsRect());
 }
 
+void TQXFormEx::RemoveControl(TQXGraphicControl* Control) {
+  if (std::find(FControls.begin(), FControls.end(), Control) == FControls.end()) return;
+  Invalidate(Control->BoundsRect());
+  Group().Clock.Remove(Control);
+  Control->SetHost(nullptr);
+  std::erase(FControls, Control);
+  std::erase_if(FPlaced, [Control](const TPlaced& P) { return P.Control == Control; });
+  for (TQXGraphicControl** Held : {&FCapture, &FHover, &FFocused})
+    if (*Held == Control) *Held = nullptr;
+}
+
 void TQXFormEx::RemoveControls() {
   for (TQXGraphicControl* C : FControls) {
     Group().Clock.Remove(C);

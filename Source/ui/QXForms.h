@@ -167,6 +167,7 @@ class TQXFormEx : public TQXForm, public IQXControlHost {
   // Controls in paint order; Design is the place at the skin's design size,
   // kept by Anchors when a sizable window is resized.
   void AddControl(TQXGraphicControl* Control, const TPlacement& Design, TAnchors Anchors);
+  void RemoveControl(TQXGraphicControl* Control);
   void RemoveControls();
   const std::vector<TQXGraphicControl*>& Controls() const { return FControls; }
   void SetDesignSize(int W, int H) {

@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -156,8 +156,16 @@ void BM_MainWindowFrameWithVisual(benchmark::State& State) {
 }
 BENCHMARK(BM_MainWindowFrameWithVisual)->Unit(benchmark::kMicrosecond);
 
+double ThreadCpuSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + T.tv_nsec / 1e9;
+}
+
 // Ten seconds of the visual at 25 frames a second: analyse the playing
-// samples, recompose its rectangle from the background, paint it.
+// samples, recompose its rectangle from the background, paint it. The
+// counter is the processor time this takes as a share of the ten seconds,
+// so a busy machine does not inflate it.
 void BM_VisualTenSecondsAt25Fps(benchmark::State& State) {
   TQXBitmap32 Face(275, 116);
   Face.Clear(Color32(0, 0, 0));
@@ -170,13 +178,13 @@ void BM_VisualTenSecondsAt25Fps(benchmark::State& State) {
   const TRect Area = Visual.BoundsRect();
   double Seconds = 0;
   for (auto _ : State) {
-    const auto Start = std::chrono::steady_clock::now();
+    const double Start = ThreadCpuSeconds();
     for (int Frame = 0; Frame < 250; ++Frame) {
       Visual.Feed(MusicBlock());
       Face.CopyTo(Surface, Area.Left, Area.Top, Area);
       Visual.Paint(Surface, Area);
     }
-    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    Seconds += ThreadCpuSeconds() - Start;
     benchmark::DoNotOptimize(Surface.Bits());
   }
   State.counters["core_percent"] = Seconds / double(State.iterations()) / 10.0 * 100.0;

@@ -61,6 +61,16 @@ void TQXGraphicControl::Release() {
   if (FHost) FHost->ReleaseMouse(this);
 }
 
+bool TQXGraphicControl::ClickByKey(int Key) {
+  if (!FEnabled || !IsPressKey(Key)) return false;
+  Clicked();
+  return true;
+}
+
+bool TQXGraphicControl::IsPressKey(int Key) {
+  return Key == Qt::Key_Return || Key == Qt::Key_Enter || Key == Qt::Key_Space;
+}
+
 void TQXGraphicControl::DrawSprite(TQXBitmap32& Surface, const TQXBitmap32& Sheet, int X, int Y, const TRect& Src,
                                    int Master) const {
   // Cut the source so that its destination stays inside the control.
@@ -94,6 +104,7 @@ void TQXGraphicControl::PaintFocus(TQXBitmap32& Surface) const {
 }
 
 void TQXGraphicControl::MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) {
+  if (Button == TQXMouseButton::Left) FClickArmed = FEnabled;
   if (OnMouseDown) OnMouseDown(Button, Shift, X, Y);
 }
 
@@ -102,6 +113,11 @@ void TQXGraphicControl::MouseMove(uint8_t Shift, int X, int Y) {
 }
 
 void TQXGraphicControl::MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) {
+  if (Button == TQXMouseButton::Left) {
+    const bool Click = FClickArmed && FEnabled && Contains(X, Y);
+    FClickArmed = false;
+    if (Click) Clicked();
+  }
   if (OnMouseUp) OnMouseUp(Button, Shift, X, Y);
   if (Button == TQXMouseButton::Right && !PopupMenu.empty() && FHost && Contains(X, Y))
     FHost->PopupMenu(PopupMenu, X, Y);
@@ -250,7 +266,7 @@ void TQXButton::Command() {
 }
 
 bool TQXButton::KeyPress(int Key, uint8_t) {
-  if (!Enabled() || (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Space)) return false;
+  if (!Enabled() || !IsPressKey(Key)) return false;
   Command();
   return true;
 }
@@ -474,7 +490,7 @@ void TQXSlider::MouseMove(uint8_t Shift, int X, int Y) {
   const int Pixel = Along(X, Y);
   if (!FDragging) {
     if (Style == ssComplex || Style == ssMix)
-      SetThumbState(Contains(X, Y) && OnThumb(Pixel, FThumbPos) ? tsHighlighted : tsNormal);
+      SetThumbState(Enabled() && Contains(X, Y) && OnThumb(Pixel, FThumbPos) ? tsHighlighted : tsNormal);
     return;
   }
   int V = 0;
@@ -594,73 +610,46 @@ void TQXSliderBlendEx::Paint(TQXBitmap32& Surface, const TRect& Clip) {
     TQXSliderBlend::Paint(Surface, Clip);
     return;
   }
-  if (Vertical()) PaintVertical(Surface);
-  else PaintHorizontal(Surface);
+  PaintTiles(Surface);
   PaintTiledThumb(Surface);
   PaintFocus(Surface);
 }
 
-void TQXSliderBlendEx::PaintHorizontal(TQXBitmap32& S) const {
-  const TRect& A = TileA;
-  const TRect& B = TileB;
-  const int Bd = Border, W = Width(), T = FThumbPos;
+void TQXSliderBlendEx::PaintTiles(TQXBitmap32& S) const {
+  // Along the track, "Ends" gives both caps and the track from the thumb on,
+  // "Passed" the track before the thumb. Horizontally those are tile A and
+  // B; vertically (the thumb's start is the maximum's side) B and A.
+  const TRect& Ends = Vertical() ? TileB : TileA;
+  const TRect& Passed = Vertical() ? TileA : TileB;
+  const int Bd = Border, Size = AxisSize(), T = FThumbPos;
   const bool Complex = Style == ssComplex;
+  // Draws Length pixels of Tile from From (along, inside the tile) at At.
+  auto Piece = [&](const TRect& Tile, int From, int Length, int At) {
+    if (Vertical()) DrawSprite(S, Image, 0, At, SpriteAt(Tile.Left, Tile.Top + From, Tile.Width(), Length));
+    else DrawSprite(S, Image, At, 0, SpriteAt(Tile.Left + From, Tile.Top, Length, Tile.Height()));
+  };
+  auto Along = [this](const TRect& Tile) { return Vertical() ? Tile.Height() : Tile.Width(); };
   if (Bd > 0) {
-    DrawSprite(S, Image, 0, 0, SpriteAt(A.Left, A.Top, Bd, A.Height()));
-    if (!Complex) DrawSprite(S, Image, 0, 0, SpriteAt(B.Left, B.Top, T, B.Height()));
+    Piece(Ends, 0, Bd, 0);
+    if (!Complex) Piece(Passed, 0, T, 0);
   }
-  const TRect InnerA = SpriteAt(A.Left + Bd, A.Top, A.Width() - 2 * Bd, A.Height());
-  const TRect InnerB = SpriteAt(B.Left + Bd, B.Top, B.Width() - 2 * Bd, B.Height());
-  const int Step = A.Width() - 2 * Bd;
+  const int Step = Along(Ends) - 2 * Bd;
   bool Jumped = Complex;
-  for (int X = Bd; Step > 0 && X < W; X += Step) {
-    if (X >= T || Complex) {
+  for (int At = Bd; Step > 0 && At < Size; At += Step) {
+    if (At >= T || Complex) {
       if (!Jumped) {
         Jumped = true;
-        if (T > Bd) X = T;
+        if (T > Bd) At = T;
       }
-      DrawSprite(S, Image, X, 0, InnerA);
+      Piece(Ends, Bd, Step, At);
     } else {
-      DrawSprite(S, Image, X, 0, InnerB);
+      Piece(Passed, Bd, Along(Passed) - 2 * Bd, At);
     }
   }
-  if (!Complex && Step > 0) DrawSprite(S, Image, std::max(Bd, T), 0, InnerA);
+  if (!Complex && Step > 0) Piece(Ends, Bd, Step, std::max(Bd, T));
   if (Bd > 0) {
-    DrawSprite(S, Image, W - Bd, 0, SpriteAt(A.Right - Bd, A.Top, Bd, A.Height()));
-    if (!Complex && T > W - Bd) DrawSprite(S, Image, W - Bd, 0, SpriteAt(B.Right - Bd, B.Top, T + Bd - W, B.Height()));
-  }
-}
-
-void TQXSliderBlendEx::PaintVertical(TQXBitmap32& S) const {
-  // Along y the tiles swap roles: B is the track below the thumb (passed,
-  // towards the minimum at the bottom) and gives the caps, A the part above.
-  const TRect& A = TileA;
-  const TRect& B = TileB;
-  const int Bd = Border, H = Height(), T = FThumbPos;
-  const bool Complex = Style == ssComplex;
-  if (Bd > 0) {
-    DrawSprite(S, Image, 0, 0, SpriteAt(B.Left, B.Top, B.Width(), Bd));
-    if (!Complex) DrawSprite(S, Image, 0, 0, SpriteAt(A.Left, A.Top, A.Width(), T));
-  }
-  const TRect InnerA = SpriteAt(A.Left, A.Top + Bd, A.Width(), A.Height() - 2 * Bd);
-  const TRect InnerB = SpriteAt(B.Left, B.Top + Bd, B.Width(), B.Height() - 2 * Bd);
-  const int Step = B.Height() - 2 * Bd;
-  bool Jumped = Complex;
-  for (int Y = Bd; Step > 0 && Y < H; Y += Step) {
-    if (Y >= T || Complex) {
-      if (!Jumped) {
-        Jumped = true;
-        if (T > Bd) Y = T;
-      }
-      DrawSprite(S, Image, 0, Y, InnerB);
-    } else {
-      DrawSprite(S, Image, 0, Y, InnerA);
-    }
-  }
-  if (!Complex && Step > 0) DrawSprite(S, Image, 0, std::max(Bd, T), InnerB);
-  if (Bd > 0) {
-    DrawSprite(S, Image, 0, H - Bd, SpriteAt(B.Left, B.Bottom - Bd, B.Width(), Bd));
-    if (!Complex && T > H - Bd) DrawSprite(S, Image, 0, H - Bd, SpriteAt(A.Left, A.Bottom - Bd, A.Width(), T + Bd - H));
+    Piece(Ends, Along(Ends) - Bd, Bd, Size - Bd);
+    if (!Complex && T > Size - Bd) Piece(Passed, Along(Passed) - Bd, T + Bd - Size, Size - Bd);
   }
 }
 

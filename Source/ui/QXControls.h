@@ -141,6 +141,12 @@ class TQXGraphicControl {
   bool Animating() const { return FAnimating; }
   void Capture();
   void Release();
+  // A click: the left button pressed and released over the enabled
+  // control (by the base's MouseDown and MouseUp), or Enter, Return or Space
+  // passed to ClickByKey.
+  virtual void Clicked() {}
+  bool ClickByKey(int Key);
+  static bool IsPressKey(int Key);
 
  private:
   IQXControlHost* FHost = nullptr;
@@ -149,6 +155,7 @@ class TQXGraphicControl {
   bool FEnabled = true;
   bool FFocused = false;
   bool FAnimating = false;
+  bool FClickArmed = false;
 };
 
 // A control that knows whether the mouse is over it. Its own enter and leave
@@ -392,8 +399,7 @@ class TQXSliderBlendEx : public TQXSliderBlend {
   void Paint(TQXBitmap32& Surface, const TRect& Clip) override;
 
  private:
-  void PaintHorizontal(TQXBitmap32& Surface) const;
-  void PaintVertical(TQXBitmap32& Surface) const;
+  void PaintTiles(TQXBitmap32& Surface) const;
   void PaintTiledThumb(TQXBitmap32& Surface) const;
 };
 

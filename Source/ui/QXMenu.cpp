@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QXSkinResources.h"
 #include "QXTextControls.h"
 
 namespace qx {
@@ -135,6 +136,8 @@ TQXMenu::TQXMenu() : FFont(std::make_unique<QFont>(QStringLiteral("Tahoma"), 8))
   TextColor = TextHighlightedColor = TickColor = TickHighlightedColor = MenuText;
   TextDisabledColor = FromQColor(P.color(QPalette::Disabled, QPalette::WindowText));
   FStyle = std::make_unique<TQXMenuStyle>(*this);
+  TQXBitmap32 Icons;
+  if (LoadPNGFromResource(Icons, "MENUICONS")) SetIcons(Icons);
 }
 
 TQXMenu::~TQXMenu() {

@@ -48,9 +48,9 @@ struct TQXMenuItemView {
 
 class TQXMenuStyle;
 
-// Loader: after building the menus, ApplyLook(skin's menu look) and
-// AddMenu for each top-level menu (its submenus come along); SetIcons with
-// the main window's icon list; Refresh after a dynamic submenu was rebuilt.
+// Loader: after building the menus, AddMenu for each top-level menu (its
+// submenus come along) and ApplyLook(skin's menu look); Refresh after a
+// dynamic submenu was rebuilt.
 class TQXMenu {
  public:
   TQXMenu();
@@ -80,7 +80,8 @@ class TQXMenu {
   // colours first), or drops it.
   void SetDrawGradientBar(bool Value);
   const QFont& Font() const;
-  // The icon list: 16 × 16 cells side by side.
+  // The icon list: 16 × 16 cells side by side; the program's own menu
+  // icons until set.
   void SetIcons(const TQXBitmap32& IconList);
 
   // The size of an item, and its picture at that size.

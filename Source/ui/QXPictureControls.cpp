@@ -54,9 +54,11 @@ void TQXBitmapChanger::SetNumber(int Value) {
   Invalidate();
 }
 
-void TQXBitmapChanger::FitToPicture() {
-  const TRect& B = BoundsRect();
-  SetBounds(TRect{B.Left, B.Top, B.Left + Image.Width(), B.Top + PictureHeight()});
+void TQXBitmapChanger::FitToPicture() { SetBounds(BoundsRect()); }
+
+void TQXBitmapChanger::SetBounds(const TRect& Bounds) {
+  TQXGraphicControl::SetBounds(
+      TRect{Bounds.Left, Bounds.Top, Bounds.Left + Image.Width(), Bounds.Top + PictureHeight()});
 }
 
 int TQXBitmapChanger::VolumeNumber(int Percent, int Total) {

@@ -40,6 +40,8 @@ class TQXBitmapChanger : public TQXGraphicControl {
   // The volume picture for a volume in percent: volume × (Total − 1) / 100.
   static int VolumeNumber(int Percent, int Total);
 
+  // Only the position is taken: the size is always one picture's.
+  void SetBounds(const TRect& Bounds) override;
   void Paint(TQXBitmap32& Surface, const TRect& Clip) override;
   TRole AccessibleRole() const override { return TRole::Picture; }
   std::string AccessibleValue() const override { return std::to_string(FNumber); }

@@ -165,8 +165,10 @@ void TQXTextStrip::MoveStrip(int Offset) {
 }
 
 void TQXTextStrip::SetBounds(const TRect& Bounds) {
+  const bool Placed = Width() > 0;
   TQXCustomFontControl::SetBounds(Bounds);
-  if (Overflows()) MoveStrip(FOffset);
+  // A text set before the control had its place starts where a new text would.
+  if (Overflows() && Placed) MoveStrip(FOffset);
   else FOffset = InitialOffset();
 }
 
@@ -363,27 +365,9 @@ std::string TQXTime::DisplayText() const {
   return FMode == tmFrames ? std::to_string(Time()) : TQXCustomTimeControl::DisplayText();
 }
 
-void TQXTime::Toggle() {
+void TQXTime::Clicked() {
   SetNegative(!FNegative);
   if (OnToggle) OnToggle();
-}
-
-void TQXTime::MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) {
-  FClickArmed = Enabled() && Button == TQXMouseButton::Left;
-  TQXCustomTimeControl::MouseDown(Button, Shift, X, Y);
-}
-
-void TQXTime::MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) {
-  const bool Click = FClickArmed && Button == TQXMouseButton::Left && Contains(X, Y);
-  if (Button == TQXMouseButton::Left) FClickArmed = false;
-  if (Click) Toggle();
-  TQXCustomTimeControl::MouseUp(Button, Shift, X, Y);
-}
-
-bool TQXTime::KeyPress(int Key, uint8_t) {
-  if (!Enabled() || (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Space)) return false;
-  Toggle();
-  return true;
 }
 
 }  // namespace qx

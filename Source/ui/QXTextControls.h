@@ -95,7 +95,9 @@ class TQXTextStrip : public TQXCustomFontControl {
 // middle, with its edges fading out over 6 pixels. With AutoScroll a long
 // title also travels slowly from end to end and back while nobody drags it.
 //
-// Loader: as TQXCustomFontControl; SetText (the title); AutoScroll.
+// Loader: as TQXCustomFontControl; SetText (the title). Owner: SetAutoScroll
+// while playing if wanted, off again when playback pauses or stops, so an
+// idle player paints nothing.
 class TQXText : public TQXTextStrip {
  public:
   static constexpr int EdgeFade = 6;
@@ -196,21 +198,18 @@ class TQXTime : public TQXCustomTimeControl {
   std::function<void()> OnToggle;
 
   bool Focusable() const override { return true; }
-  void MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
-  void MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
-  bool KeyPress(int Key, uint8_t Shift) override;
+  bool KeyPress(int Key, uint8_t Shift) override { return ClickByKey(Key); }
 
  protected:
+  void Clicked() override;
   std::string DisplayText() const override;
   std::string Sign() const override { return FNegative ? "-" : ""; }
   bool ReservesSignCell(int CellWidth) const override { return Width() > 8 * CellWidth; }
 
  private:
-  void Toggle();
   bool FNegative = false;
   TQXTimeMode FMode = tmTime;
   bool FHasTimes = false;
-  bool FClickArmed = false;
   uint32_t FElapsed = 0, FRemaining = 0;
 };
 

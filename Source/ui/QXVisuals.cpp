@@ -1,6 +1,5 @@
 #include "QXVisuals.h"
 
-#include <QtCore/qnamespace.h>
 #include <algorithm>
 #include <cmath>
 
@@ -195,7 +194,7 @@ void TQXVisuals::PaintAnimation(TQXBitmap32& Surface) const {
   DrawSprite(Surface, FAnimation, 0, 0, TRect{0, FFrame * FrameH, FAnimation.Width(), (FFrame + 1) * FrameH});
 }
 
-void TQXVisuals::CycleMode() {
+void TQXVisuals::Clicked() {
   switch (FMode) {
     case vmNone: FMode = vmFFT; break;
     case vmFFT: FMode = vmWave; break;
@@ -206,24 +205,6 @@ void TQXVisuals::CycleMode() {
   Reset(false);
   UpdateClock();
   if (OnClick) OnClick();
-}
-
-void TQXVisuals::MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) {
-  FClickArmed = Enabled() && Button == TQXMouseButton::Left;
-  TQXGraphicControl::MouseDown(Button, Shift, X, Y);
-}
-
-void TQXVisuals::MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) {
-  const bool Click = FClickArmed && Button == TQXMouseButton::Left && Contains(X, Y);
-  if (Button == TQXMouseButton::Left) FClickArmed = false;
-  if (Click) CycleMode();
-  TQXGraphicControl::MouseUp(Button, Shift, X, Y);
-}
-
-bool TQXVisuals::KeyPress(int Key, uint8_t) {
-  if (!Enabled() || (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Space)) return false;
-  CycleMode();
-  return true;
 }
 
 std::string TQXVisuals::AccessibleValue() const {

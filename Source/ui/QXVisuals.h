@@ -76,9 +76,7 @@ class TQXVisuals : public TQXGraphicControl {
   void SetBounds(const TRect& Bounds) override;
   bool Focusable() const override { return true; }
   void Paint(TQXBitmap32& Surface, const TRect& Clip) override;
-  void MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
-  void MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
-  bool KeyPress(int Key, uint8_t Shift) override;
+  bool KeyPress(int Key, uint8_t Shift) override { return ClickByKey(Key); }
   void Animate(int64_t NowMs) override;
   TRole AccessibleRole() const override { return TRole::Animation; }
   std::string AccessibleValue() const override;
@@ -91,7 +89,8 @@ class TQXVisuals : public TQXGraphicControl {
   void PaintSpectrum(TQXBitmap32& Surface) const;
   void PaintWaveform(TQXBitmap32& Surface) const;
   void PaintAnimation(TQXBitmap32& Surface) const;
-  void CycleMode();
+  // A click cycles the modes.
+  void Clicked() override;
   void UpdateRange();
   // The clock runs while playing with a mode, or while bars still fall.
   void UpdateClock();
@@ -107,7 +106,6 @@ class TQXVisuals : public TQXGraphicControl {
   std::array<int, BarCount> FPeakMark{};  // height of each peak mark drawn
   std::vector<int> FWave;                 // empty: the flat line
   int FFrame = 0;
-  bool FClickArmed = false;
 };
 
 }  // namespace qx

@@ -22,6 +22,17 @@ void SetUpButton(TRecordingHost& Host, TButton& B) {
 
 TColor32 Shown(TRecordingHost& Host, TQXGraphicControl& B) { return Host.Render(B).Pixel(13, 13); }
 
+// A plain button on its host that counts its clicks.
+struct TCountingButton {
+  TCountingButton() {
+    SetUpButton(Host, B);
+    B.OnClick = [this] { ++Clicks; };
+  }
+  TRecordingHost Host;
+  TQXButton B;
+  int Clicks = 0;
+};
+
 // A fade of 5 steps: five ticks raise the highlight step by step, a sixth
 // settles on the highlighted state and leaves the clock; leaving counts back
 // down the same way.
@@ -77,11 +88,8 @@ TEST(Button, RunsItsCommandOnlyForAReleaseOverIt) {
       {"right button", {}, 12, 12, TQXMouseButton::Right, 0},
   };
   for (const TCase& C : Cases) {
-    TRecordingHost Host;
-    TQXButton B;
-    SetUpButton(Host, B);
-    int Clicks = 0;
-    B.OnClick = [&] { ++Clicks; };
+    TCountingButton Counting;
+    auto& [Host, B, Clicks] = Counting;
     B.MouseEnter();
     B.MouseDown(C.Button, 0, 12, 12);
     for (const auto& [X, Y] : C.Moves) {
@@ -96,33 +104,31 @@ TEST(Button, RunsItsCommandOnlyForAReleaseOverIt) {
   }
 }
 
-// A button without a command but with a menu opens the menu below itself on
-// a left click and ignores a right click.
-TEST(Button, MenuButtonOpensItsMenuBelowItself) {
-  TRecordingHost Host;
-  TQXButton B;
-  SetUpButton(Host, B);
-  B.Tag = 1;
-  B.PopupMenu = "Add";
-  B.MouseDown(TQXMouseButton::Right, 0, 12, 12);
-  B.MouseUp(TQXMouseButton::Right, 0, 12, 12);
-  EXPECT_TRUE(Host.Menus.empty());
-  B.MouseDown(TQXMouseButton::Left, 0, 12, 12);
-  B.MouseUp(TQXMouseButton::Left, 0, 13, 14);
-  ASSERT_EQ(Host.Menus.size(), 1u);
-  EXPECT_EQ(Host.Menus[0], (TMenuRequest{"Add", 10, 18}));
-}
-
-// A command button with a context menu opens it where the right button
-// was released.
-TEST(Button, CommandButtonOpensItsContextMenuAtThePointer) {
-  TRecordingHost Host;
-  TQXButton B;
-  SetUpButton(Host, B);
-  B.PopupMenu = "General";
-  B.MouseUp(TQXMouseButton::Right, 0, 15, 11);
-  ASSERT_EQ(Host.Menus.size(), 1u);
-  EXPECT_EQ(Host.Menus[0], (TMenuRequest{"General", 15, 11}));
+// A menu button (no command) opens its menu below itself on a left click
+// and ignores a right click; a command button opens its context menu where
+// the right button is released.
+TEST(Button, MenusOpenBelowMenuButtonsAndAtThePointer) {
+  struct TCase {
+    int Tag;
+    TQXMouseButton Button;
+    std::vector<TMenuRequest> Menus;
+  };
+  const TCase Cases[] = {
+      {1, TQXMouseButton::Left, {{"Menu", 10, 18}}},
+      {1, TQXMouseButton::Right, {}},
+      {0, TQXMouseButton::Right, {{"Menu", 15, 11}}},
+      {0, TQXMouseButton::Left, {}},
+  };
+  for (const TCase& C : Cases) {
+    TRecordingHost Host;
+    TQXButton B;
+    SetUpButton(Host, B);
+    B.Tag = C.Tag;
+    B.PopupMenu = "Menu";
+    B.MouseDown(C.Button, 0, 15, 11);
+    B.MouseUp(C.Button, 0, 15, 11);
+    EXPECT_EQ(Host.Menus, C.Menus) << "tag " << C.Tag << " button " << int(C.Button);
+  }
 }
 
 // A two-state button does not check itself when clicked: it shows the
@@ -161,11 +167,8 @@ TEST(Button, TwoStateButtonFollowsItsCommand) {
 
 // Enter and Space work the focused button; the focus shows as a dotted frame.
 TEST(Button, KeyboardPressesAndFocusFrame) {
-  TRecordingHost Host;
-  TQXButton B;
-  SetUpButton(Host, B);
-  int Clicks = 0;
-  B.OnClick = [&] { ++Clicks; };
+  TCountingButton Counting;
+  auto& [Host, B, Clicks] = Counting;
   EXPECT_TRUE(B.Focusable());
   EXPECT_TRUE(B.KeyPress(Qt::Key_Space, 0));
   EXPECT_TRUE(B.KeyPress(Qt::Key_Return, 0));
@@ -183,11 +186,8 @@ TEST(Button, KeyboardPressesAndFocusFrame) {
 
 // A disabled button shows its normal sprite and ignores the mouse and keys.
 TEST(Button, DisabledButtonIgnoresInput) {
-  TRecordingHost Host;
-  TQXButton B;
-  SetUpButton(Host, B);
-  int Clicks = 0;
-  B.OnClick = [&] { ++Clicks; };
+  TCountingButton Counting;
+  auto& [Host, B, Clicks] = Counting;
   B.MouseEnter();
   B.SetEnabled(false);
   B.MouseDown(TQXMouseButton::Left, 0, 12, 12);

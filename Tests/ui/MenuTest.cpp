@@ -183,8 +183,10 @@ TEST(Menu, ModernLookInstallsAndRemovesThePainter) {
     TQXMenu Painter;
     Painter.AddMenu(Menu.get());
     EXPECT_EQ(Menu->style(), Desktop);
+    EXPECT_FALSE(Menu->actions()[0]->icon().isNull());  // the desktop look shows the program's icons
     Painter.ApplyLook(Skin.MenuLook);
     EXPECT_TRUE(Painter.Active());
+    EXPECT_TRUE(Menu->actions()[0]->icon().isNull());  // the painter draws them itself
     EXPECT_EQ(Painter.BackColor, Color32(0xF0, 0xF0, 0xF0));
     EXPECT_NE(Menu->style(), Desktop);
     EXPECT_EQ(Options->style(), Menu->style());

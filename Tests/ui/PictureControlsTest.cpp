@@ -31,6 +31,8 @@ TEST(PictureControls, StatePictureShowsOneOfItsPictures) {
   EXPECT_EQ(State.Number(), 2);
   EXPECT_EQ(Host.Render(State).Pixel(9, 9), Color32(0, 0, 255));
   EXPECT_EQ(Host.Render(State).Pixel(14, 9), Face);
+  State.SetBounds(TRect{20, 20, 20, 20});  // a skin gives no size for it
+  EXPECT_EQ(State.BoundsRect(), (TRect{20, 20, 29, 29}));
 }
 
 // The equaliser display puts value 0 at the top row and 200 at the bottom

@@ -217,34 +217,43 @@ TEST(Slider, KeyboardAndWheelStepThePosition) {
 constexpr TColor32 CapA = Color32(1, 1, 1), InnerA = Color32(2, 2, 2), CapB = Color32(3, 3, 3),
                    InnerB = Color32(4, 4, 4);
 
-// The tiled seek slider: tile B's inner part up to the thumb, tile A's after
-// it, caps at both ends (ssComplex tiles A all along).
+// The tiled seek slider: the passed tile's inner part before the thumb, the
+// other one's after it, caps at both ends (ssComplex tiles one all along).
+// Vertically the maximum is at the top, so tile A lies above the thumb.
 TEST(Slider, TiledSeekSliderTilesPassedAndComingParts) {
   struct TCase {
     TQXSliderStyle Style;
-    std::vector<std::pair<int, TColor32>> Pixels;
+    TQXSliderKind Kind;
+    std::vector<std::pair<int, TColor32>> Pixels;  // along the track
   };
   const TCase Cases[] = {
-      {ssMix, {{0, CapB}, {1, CapB}, {5, InnerB}, {29, InnerB}, {35, Thumb}, {45, InnerA}, {57, InnerA}, {59, CapA}}},
-      {ssComplex, {{0, CapA}, {5, InnerA}, {29, InnerA}, {35, Thumb}, {45, InnerA}, {59, CapA}}},
+      {ssMix, skHorizontal,
+       {{0, CapB}, {1, CapB}, {5, InnerB}, {29, InnerB}, {35, Thumb}, {45, InnerA}, {57, InnerA}, {59, CapA}}},
+      {ssComplex, skHorizontal, {{0, CapA}, {5, InnerA}, {29, InnerA}, {35, Thumb}, {45, InnerA}, {59, CapA}}},
+      {ssMix, skVertical, {{0, CapA}, {5, InnerA}, {29, InnerA}, {35, Thumb}, {45, InnerB}, {57, InnerB}, {59, CapB}}},
   };
   for (const TCase& C : Cases) {
-    TRecordingHost Host;
+    const bool V = C.Kind == skVertical;
+    // Blocks given along the track, turned for a vertical slider.
+    auto Along = [V](int From, int To) { return V ? TRect{0, From, 10, To} : TRect{From, 0, To, 10}; };
+    TRecordingHost Host(80, 80);
     TQXSliderBlendEx S;
-    S.Image = SolidSheet(40, 10, {{{0, 0, 10, 10}, CapA}, {{2, 0, 8, 10}, InnerA}, {{10, 0, 20, 10}, CapB},
-                                  {{12, 0, 18, 10}, InnerB}, {{20, 0, 30, 10}, Thumb}});
+    S.Image = SolidSheet(V ? 10 : 40, V ? 40 : 10, {{Along(0, 10), CapA}, {Along(2, 8), InnerA}, {Along(10, 20), CapB},
+                                                    {Along(12, 18), InnerB}, {Along(20, 30), Thumb}});
     S.Style = C.Style;
+    S.Kind = C.Kind;
     S.Border = 2;
-    S.TileA = TRect{0, 0, 10, 10};
-    S.TileB = TRect{10, 0, 20, 10};
+    S.TileA = Along(0, 10);
+    S.TileB = Along(10, 20);
     S.SliderW = S.SliderH = 10;
-    S.NormalX = 20;
+    (V ? S.NormalY : S.NormalX) = 20;
     S.SetMax(500);
-    Host.Place(S, TRect{0, 0, 60, 10});
-    S.SetPosition(300);
+    Host.Place(S, V ? TRect{0, 0, 10, 60} : TRect{0, 0, 60, 10});
+    S.SetPosition(V ? 200 : 300);
     ASSERT_EQ(S.ThumbPos(), 30);
     const TQXBitmap32 Face = Host.Render(S);
-    for (const auto& [X, Colour] : C.Pixels) EXPECT_EQ(Face.Pixel(X, 5), Colour) << "style " << int(C.Style) << " x " << X;
+    for (const auto& [At, Colour] : C.Pixels)
+      EXPECT_EQ(V ? Face.Pixel(5, At) : Face.Pixel(At, 5), Colour) << "style " << int(C.Style) << " at " << At;
   }
 }
 

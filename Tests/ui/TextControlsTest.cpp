@@ -80,6 +80,14 @@ TEST(TextControls, LongTitleStartsCentredAndDragsToItsEnds) {
   Title.MouseUp(TQXMouseButton::Left, 0, -200, 3);
   Title.MouseMove(0, 20, 3);
   EXPECT_EQ(Title.Offset(), -30);
+
+  // The same when the title comes before the label has its place.
+  TQXText Early;
+  Early.Image = Title.Image;
+  Early.SetBitmapFont(true);
+  Early.SetText("ABCDEFGHIJKL");
+  Host.Place(Early, TRect{0, 0, 30, 6});
+  EXPECT_EQ(Early.Offset(), -15);
 }
 
 // The edges of a title wider than its label fade out over 6 pixels; a short

@@ -250,7 +250,6 @@ bool TQXSkin::BuildWindow(const TSkinWindow& Window, TBuild& Build) {
       }
     };
     Form->SetDesignSize(Window.W, Window.H);
-    Form->TQXForm::SetClientSize(Window.W, Window.H);
     Form->SetFrame(std::move(Frame));
     Form->SetClientSize(Window.W, Window.H);
   } else {

@@ -314,6 +314,22 @@ TEST(Windows, UpdateOperations) {
   EXPECT_TRUE(W.Skin.Buttons().empty());
 }
 
+// Middle pieces of no length would tile forever: they get 5 pixels; other
+// pieces keep what the skin says.
+TEST(Windows, FramePieceCorrections) {
+  TSkinFramePieces P;
+  P.TM = {1, 2, 0, 7};
+  P.BM = {1, 2, -3, 7};
+  P.LM = {4, 4, 6, 0};
+  P.RM = {4, 4, 0, 0};
+  TQXWindow Frame;
+  Frame.SetPieces(P);
+  EXPECT_EQ(Frame.Pieces().TM, (TSpriteRect{1, 2, 5, 7}));
+  EXPECT_EQ(Frame.Pieces().BM, (TSpriteRect{1, 2, 5, 7}));
+  EXPECT_EQ(Frame.Pieces().LM, (TSpriteRect{4, 4, 6, 5}));
+  EXPECT_EQ(Frame.Pieces().RM, (TSpriteRect{4, 4, 0, 0}));
+}
+
 // A stopped player paints nothing and its animation clock is off.
 TEST(Windows, IdleWindowsPaintNothing) {
   TShown S;

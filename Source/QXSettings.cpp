@@ -81,6 +81,16 @@ void WriteWindowBounds(TQXConfig& c, std::string_view name, const TWindowBounds&
   c.WriteBool(path, "visible", b.Visible);
 }
 
+std::string ReadSubtitleEncoding(const TQXConfig& c) {
+  const std::string encoding = c.ReadString(keys::Subtitles, "encoding", AutoSubtitleEncoding);
+  const auto blank = encoding.find_first_not_of(" \t") == std::string::npos;
+  return blank ? std::string(AutoSubtitleEncoding) : encoding;
+}
+
+void WriteSubtitleEncoding(TQXConfig& c, std::string_view encoding) {
+  c.WriteString(keys::Subtitles, "encoding", encoding.empty() ? AutoSubtitleEncoding : encoding);
+}
+
 TSkinChoice ReadSkinChoice(const TQXConfig& c) {
   return {c.ReadString(keys::Skin, "file", "base"), c.ReadString(keys::Skin, "colortheme", "")};
 }

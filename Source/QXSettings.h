@@ -59,4 +59,11 @@ void WriteWindowBounds(TQXConfig& Config, std::string_view Name, const TWindowBo
 
 TSkinChoice ReadSkinChoice(const TQXConfig& Config);
 
+// The subtitle encoding: "auto" lets each subtitle file's bytes decide;
+// anything else is the name of the code page (as iconv spells it, e.g.
+// "windows-1251") that subtitle files not in UTF-8 are read in.
+inline constexpr std::string_view AutoSubtitleEncoding = "auto";
+std::string ReadSubtitleEncoding(const TQXConfig& Config);
+void WriteSubtitleEncoding(TQXConfig& Config, std::string_view Encoding);
+
 }  // namespace qx

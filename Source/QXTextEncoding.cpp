@@ -121,12 +121,27 @@ std::string Windows1252ToUTF8(std::string_view bytes) {
   return result;
 }
 
+std::string MixedLinesToUTF8(std::string_view bytes) {
+  std::string result;
+  result.reserve(bytes.size() + bytes.size() / 8);
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    end = end == std::string_view::npos ? bytes.size() : end + 1;
+    const std::string_view line = bytes.substr(start, end - start);
+    if (IsValidUTF8(line)) result += line;
+    else result += Windows1252ToUTF8(line);
+    start = end;
+  }
+  return result;
+}
+
 std::string DecodeText(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   else if (bytes.starts_with("\xFF\xFE")) return UTF16ToUTF8(bytes.substr(2), false);
   else if (bytes.starts_with("\xFE\xFF")) return UTF16ToUTF8(bytes.substr(2), true);
   if (IsValidUTF8(bytes)) return std::string(bytes);
-  return Windows1252ToUTF8(bytes);
+  return MixedLinesToUTF8(bytes);
 }
 
 std::string RepairC1Controls(std::string_view text) {

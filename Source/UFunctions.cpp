@@ -178,11 +178,11 @@ std::string_view TrimView(std::string_view text) {
 
 bool NextLine(std::string_view text, size_t& pos, std::string_view& line) {
   if (pos >= text.size()) return false;
-  size_t end = text.find('\n', pos);
-  if (end == std::string_view::npos) end = text.size();
+  size_t end = pos;
+  while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
   line = text.substr(pos, end - pos);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  pos = end + 1;
+  const bool crlf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
+  pos = end + (crlf ? 2 : 1);
   return true;
 }
 

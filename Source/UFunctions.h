@@ -61,8 +61,8 @@ std::string ExtractFileExt(std::string_view Path);
 std::string UpperCase(std::string_view Text);  // ASCII only
 // Text without leading and trailing blanks and control characters.
 std::string_view TrimView(std::string_view Text);
-// The line of Text at Pos without its line end (LF or CR LF); Pos moves to the
-// next line. False at the end of Text.
+// The line of Text at Pos without its line end (LF, CR LF or a lone CR, as
+// classic Mac OS wrote); Pos moves to the next line. False at the end of Text.
 bool NextLine(std::string_view Text, size_t& Pos, std::string_view& Line);
 std::vector<std::string_view> SplitLines(std::string_view Text);
 std::string LowerCase(std::string_view Text);  // ASCII only

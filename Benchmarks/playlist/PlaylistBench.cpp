@@ -76,9 +76,13 @@ void ListOperation(benchmark::State& state, TOperation operation) {
   void Name(benchmark::State& state) { ListOperation(state, [](qx::TQXPlaylist& list) { Call; }); } \
   BENCHMARK(Name)->Unit(benchmark::kMillisecond)
 
+// The operations that probe the file system do so on every core: their CPU
+// time is that of the whole process, not only of the calling thread.
+#define PROBE_BENCHMARK(Name, Call) LIST_BENCHMARK(Name, Call)->MeasureProcessCPUTime()
+
 LIST_BENCHMARK(RemoveSelected, list.RemoveFiles(true));
 LIST_BENCHMARK(RemoveUnselected, list.RemoveFiles(false));
-LIST_BENCHMARK(RemoveDead, list.RemoveDeadFiles());
+PROBE_BENCHMARK(RemoveDead, list.RemoveDeadFiles());
 LIST_BENCHMARK(RemoveDuplicated, list.RemoveDuplicatedFiles());
 LIST_BENCHMARK(SelectAll, list.SelectAllFiles());
 LIST_BENCHMARK(DeselectAll, list.DeselectAllFiles(true));
@@ -86,8 +90,8 @@ LIST_BENCHMARK(InvertSelection, list.InvertSelection());
 LIST_BENCHMARK(SelectDuplicated, list.SelectDuplicatedFiles());
 LIST_BENCHMARK(SortByName, list.Sort(qx::skName));
 LIST_BENCHMARK(SortByPath, list.Sort(qx::skPath));
-LIST_BENCHMARK(SortBySize, list.Sort(qx::skSize));
-LIST_BENCHMARK(SortByDate, list.Sort(qx::skDate));
+PROBE_BENCHMARK(SortBySize, list.Sort(qx::skSize));
+PROBE_BENCHMARK(SortByDate, list.Sort(qx::skDate));
 LIST_BENCHMARK(SortByLength, list.Sort(qx::skLength));
 LIST_BENCHMARK(Reverse, list.Sort(qx::skReverse));
 LIST_BENCHMARK(Randomize, list.Sort(qx::skRandom));

@@ -2,10 +2,11 @@
 // read at media open, a typical 100 KB file of each format (detection plus
 // reading), and the lookup at every 40 ms media-timer tick.
 //
-// Targets: 10 MB SubRip under 0.5 s; 100 KB of any format under 20 ms;
+// Targets: 10 MB SubRip under 0.5 s, in UTF-8 or a legacy code page; 100 KB of any format under 20 ms;
 // lookup far below a tick.
 
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,6 +64,41 @@ void BM_LoadSubRip10MB(benchmark::State& state) {
   std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadSubRip10MB)->Unit(benchmark::kMillisecond);
+
+// The same size in a code page that is not UTF-8 (Cyrillic in Windows-1251):
+// the charset detector and the conversion come on top of reading.
+std::string ToWindows1251(const std::string& utf8) {
+  const iconv_t cd = iconv_open("WINDOWS-1251", "UTF-8");
+  std::string out(utf8.size(), '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  char* to = out.data();
+  iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+void BM_LoadSubRip10MBWindows1251(benchmark::State& state) {
+  const std::string path = TempPath("big1251.srt");
+  std::string text;
+  int entries = 0;
+  for (const char* line = "\r\nЯ не знаю, где он сейчас находится.\r\n\r\n"; text.size() < (10u << 20);) {
+    ++entries;
+    text += std::to_string(entries) + "\r\n" + Clock(entries * 3000) + " --> " + Clock(entries * 3000 + 2500) + line;
+  }
+  WriteText(path, ToWindows1251(text));
+  for (auto _ : state) {
+    std::unique_ptr<qx::TSubtitles> track;
+    if (!qx::LoadSubtitles(track, path, 0, false, true, 0) || track->Count() != entries ||
+        track->Items(0).Text != "Я не знаю, где он сейчас находится.")
+      state.SkipWithError("the file did not load completely");
+    benchmark::DoNotOptimize(track);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * (10 << 20));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadSubRip10MBWindows1251)->Unit(benchmark::kMillisecond);
 
 // Each format's sample repeated to about 100 KB.
 void BM_DetectAndRead100KB(benchmark::State& state, const qxtest::TSubtitleSample* sample) {

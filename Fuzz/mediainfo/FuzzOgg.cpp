@@ -7,6 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tag.Channels != 0) {
     tag.Duration();
     tag.Title = size % 2 ? std::string(300, 't') : "";  // grow or shrink the header
+    tag.Artist += "a";                                   // replaces or adds an item
+    tag.Track = uint16_t(tag.Track + 1);
     tag.Write();
   }
   return 0;

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)logSilenced;
   const uint8_t mode = data[0];
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const qx::TPlaylistSource source = qx::MakePlaylistSource(bytes, (mode & 1) ? "/lists" : "", (mode & 2) ? ".m3u" : ".lst");
+  const std::string location = std::string((mode & 1) ? "/lists/" : "") + ((mode & 2) ? "x.m3u" : "x.lst");
+  const qx::TPlaylistSource source = qx::MakePlaylistSource(bytes, location);
 
   qx::TQXPlaylist list;
   list.Items().Add().FileName = "/already/there.mp3";
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list.Count() == 0) return 0;
 
   qx::TQXPlaylist reloaded;
-  qx::LoadPlaylistSource(reloaded, qx::MakePlaylistSource(qx::NativePlaylistText(list), "", ".q3l"), true);
+  qx::LoadPlaylistSource(reloaded, qx::MakePlaylistSource(qx::NativePlaylistText(list), "x.q3l"), true);
   if (reloaded.Count() != list.Count()) abort();
   return 0;
 }

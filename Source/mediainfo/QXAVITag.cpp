@@ -89,9 +89,9 @@ bool THeaderBuilder::Build(int64_t from, int64_t to, int depth) {
     if (chunk.ID == "LIST") {
       if (type.size() != 4 || chunk.Size < 4 || depth >= kMaxListDepth) return false;
       const size_t mark = Out.size();
-      if (type != "MID ") Out += "LIST    " + type;  // a MIDI list gives up its own header
+      Out += "LIST    " + type;
       if (!Build(chunk.Offset + 12, chunk.Offset + 8 + chunk.Size, depth + 1)) return false;
-      if (type != "MID ") StoreLE32(Out, mark + 4, uint32_t(Out.size() - mark - 8));
+      StoreLE32(Out, mark + 4, uint32_t(Out.size() - mark - 8));
       continue;
     }
     const std::string whole = ReadAt(FFile, chunk.Offset, size_t(8 + chunk.Padded()));
@@ -151,12 +151,17 @@ bool TQXAVITag::Read() {
   if (Status != avsOK) return false;
   const int64_t fileSize = file.Size();
   TChunk chunk;
-  // INFO chunks count wherever they are outside the movie data: lists are
-  // walked into, not around.
+  // Lists are walked into, not around (the movie data excepted); the text
+  // items are those inside an INFO list, wherever that list is. A chunk of an
+  // INFO name elsewhere (a camera's IDIT in the header list) belongs to its
+  // own list and stays where it is on a write.
+  int64_t infoEnd = 0;
   for (int64_t at = 12; at + 8 <= formEnd; at = chunk.End()) {
     if (!ReadChunk(file, at, chunk)) break;
     if (chunk.ID == "LIST") {
-      if (ListType(file, chunk) != "movi") chunk.Size = 4;  // step inside
+      const std::string type = ListType(file, chunk);
+      if (type == "INFO") infoEnd = chunk.End();
+      if (type != "movi") chunk.Size = 4;  // step inside
       continue;
     }
     if (chunk.ID == "JUNK") continue;
@@ -164,7 +169,7 @@ bool TQXAVITag::Read() {
       Status = avsWalkFailed;
       return false;
     }
-    const int slot = chunk.Size <= kMaxTextChunk ? SlotOf(chunk.ID) : -1;
+    const int slot = at < infoEnd && chunk.Size <= kMaxTextChunk ? SlotOf(chunk.ID) : -1;
     if (slot >= 0)
       Info[size_t(slot)] = TextFromUnknownEncoding(TrimText(UpToZero(ReadAt(file, at + 8, chunk.Size))));
   }

@@ -1,6 +1,7 @@
 #pragma once
-// The text chunks of the RIFF INFO vocabulary in AVI files: read from
-// anywhere outside the movie data, written back as one LIST INFO.
+// The text chunks of the RIFF INFO vocabulary in AVI files: read from the
+// INFO lists (wherever they are outside the movie data), written back as one
+// LIST INFO; every other chunk and list stays.
 
 #include <array>
 #include <cstdint>

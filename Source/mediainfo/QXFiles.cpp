@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -156,17 +157,22 @@ bool TQXTextFile::Fill() {
 bool TQXTextFile::ReadLine(std::string& text) {
   text.clear();
   if (!FOpened) return false;
-  size_t newline;
-  while ((newline = FBuffer.find('\n', FBufferPos)) == std::string::npos)
+  // A CR at the end of what was read may be the first half of a CR LF.
+  auto lineEnd = [this] {
+    const size_t end = FBuffer.find_first_of("\r\n", FBufferPos);
+    return end + 1 == FBuffer.size() && FBuffer[end] == '\r' ? std::string::npos : end;
+  };
+  size_t end;
+  while ((end = lineEnd()) == std::string::npos)
     if (!Fill()) break;
-  if (newline == std::string::npos) {
+  if (end == std::string::npos) {
     if (FBufferPos >= FBuffer.size()) return false;
-    newline = FBuffer.size();
+    end = FBuffer.find_first_of("\r\n", FBufferPos);
+    if (end == std::string::npos) end = FBuffer.size();
   }
-  size_t end = newline;
-  if (end > FBufferPos && FBuffer[end - 1] == '\r' && newline < FBuffer.size()) --end;
   text.assign(FBuffer, FBufferPos, end - FBufferPos);
-  FBufferPos = newline < FBuffer.size() ? newline + 1 : newline;
+  const bool crlf = end + 1 < FBuffer.size() && FBuffer[end] == '\r' && FBuffer[end + 1] == '\n';
+  FBufferPos = std::min(FBuffer.size(), end + (crlf ? 2 : 1));
   return true;
 }
 

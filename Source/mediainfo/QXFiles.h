@@ -71,7 +71,7 @@ class TQXTextFile : public TQXCustomFile {
   // from the start with mode 0, emptied with Overwrite, else appended to.
   TQXTextFile(std::string FileName, bool Overwrite, uint8_t OpenMode);
 
-  // The next line without its line end (LF, or CR LF).
+  // The next line without its line end (LF, CR LF or a lone CR).
   bool ReadLine(std::string& Text);
   bool WriteLine(std::string_view Text);  // Text + CR LF
   bool Eof();

@@ -94,7 +94,22 @@ bool TQXID3v1Tag::Read() {
   return true;
 }
 
-std::string TQXID3v1Tag::RenderTrailer() const {
+namespace {
+
+// The file's own genre byte while the genre is unchanged: other programs read
+// the numbers above 147 that mean "none" here as genres of their longer lists.
+// A genre set to none is written as 255, which every reader takes for none.
+uint8_t GenreByte(uint8_t genreId, const std::string& oldTrailer) {
+  if (!oldTrailer.empty()) {
+    const auto old = static_cast<uint8_t>(oldTrailer[127]);
+    if (std::min(old, ID3v1NoGenre) == genreId) return old;
+  }
+  return genreId >= ID3v1NoGenre ? 0xFF : genreId;
+}
+
+}  // namespace
+
+std::string TQXID3v1Tag::RenderTrailer(const std::string& oldTrailer) const {
   std::string trailer(kTrailerSize, '\0');
   trailer.replace(0, 3, "TAG");
   auto put = [&](const std::string& text, size_t at, size_t length) {
@@ -106,7 +121,7 @@ std::string TQXID3v1Tag::RenderTrailer() const {
   put(Album, 63, 30);
   put(Year, 93, 4);
   put(Comment, 97, 30);
-  trailer[127] = static_cast<char>(GenreId);
+  trailer[127] = static_cast<char>(GenreByte(GenreId, oldTrailer));
   if (Track != 0) {
     trailer[125] = 0;
     trailer[126] = static_cast<char>(Track);
@@ -117,9 +132,10 @@ std::string TQXID3v1Tag::RenderTrailer() const {
 bool TQXID3v1Tag::Write() {
   TQXFile file(FileName, false, fmReadDenyWrite);
   if (!file.Opened()) return false;
-  const int64_t audioEnd = file.Size() - (ReadTrailer(file).empty() ? 0 : int64_t(kTrailerSize));
+  const std::string oldTrailer = ReadTrailer(file);
+  const int64_t audioEnd = file.Size() - (oldTrailer.empty() ? 0 : int64_t(kTrailerSize));
   TFileRewrite rewrite(FileName);
-  return rewrite.CopyRange(0, audioEnd) && rewrite.Append(RenderTrailer()) && rewrite.Commit();
+  return rewrite.CopyRange(0, audioEnd) && rewrite.Append(RenderTrailer(oldTrailer)) && rewrite.Commit();
 }
 
 bool TQXID3v1Tag::Remove() {
@@ -136,6 +152,18 @@ int64_t ID3v2TagSize(const unsigned char* header, int64_t fileSize) {
   int64_t size = int64_t(ReadSyncSafe(header + 6)) + 10;
   if (header[5] & 0x10) size += 10;
   return size > fileSize ? 0 : size;
+}
+
+int64_t ID3v2TagsEnd(TQXFile& file) {
+  constexpr int kMaxTags = 16;
+  int64_t end = 0;
+  for (int tag = 0; tag < kMaxTags; ++tag) {
+    const std::string header = ReadAt(file, end, 10);
+    const int64_t size = header.size() == 10 ? ID3v2TagSize(Bytes(header), file.Size() - end) : 0;
+    if (size == 0) break;
+    end += size;
+  }
+  return end;
 }
 
 namespace {
@@ -163,12 +191,16 @@ constexpr TTextSlot kTextSlots[] = {
     {"TCR", "TCOP", &TQXID3v2Tag::Copyright}, {"TOA", "TOPE", &TQXID3v2Tag::OriginalArtist},
 };
 
-const char* SlotId(const TTextSlot& slot, uint8_t version) {
-  if (version == 2) return slot.Id22;
-  // 2.4 replaced the year frame by the recording time.
-  if (version == 4 && slot.Field == &TQXID3v2Tag::Year) return "TDRC";
-  return slot.Id23;
-}
+// The fields a tag shows: the text slots, then the comment and the link.
+constexpr size_t kTrackField = 3;
+constexpr size_t kYearField = 4;
+constexpr size_t kCommentField = std::size(kTextSlots);
+constexpr size_t kLinkField = kCommentField + 1;
+constexpr size_t kFieldCount = kLinkField + 1;
+static_assert(kTextSlots[kTrackField].Field == &TQXID3v2Tag::TrackText);
+static_assert(kTextSlots[kYearField].Field == &TQXID3v2Tag::Year);
+
+const char* SlotId(const TTextSlot& slot, uint8_t version) { return version == 2 ? slot.Id22 : slot.Id23; }
 
 const char* CommentId(uint8_t version) { return version == 2 ? "COM" : "COMM"; }
 const char* LinkId(uint8_t version) { return version == 2 ? "WXX" : "WXXX"; }
@@ -262,6 +294,14 @@ std::string EncodeText(std::string_view text) {
   return std::string("\x01\xFF\xFE", 3) + UTF8ToUTF16LE(text);
 }
 
+// The frames one field may be read from (in file order): those a clear
+// removes, the one it shows, and whether an edit may rewrite that one.
+struct TFieldFrames {
+  std::vector<size_t> All;
+  int Shown = -1;
+  bool Replaceable = true;
+};
+
 }  // namespace
 
 struct TQXID3v2Tag::TParsed {
@@ -273,12 +313,49 @@ struct TQXID3v2Tag::TParsed {
   bool FramesReadable = false;
   bool FramesComplete = false;  // nothing after the frames but padding
   std::vector<TID3v2Frame> Frames;
-  int CommentFrame = -1;  // the frames the comment and the link come from
-  int LinkFrame = -1;
+  std::array<TFieldFrames, kFieldCount> Fields;
 
   // 2.4 marks unsynchronisation per frame; the tag-wide flag covers them all.
   bool FrameUnsync() const { return Version == 4 && (TagFlags & kTagUnsynchronised); }
+  void FindFields();
 };
+
+// A later text frame of the same identifier wins; the year falls back on the
+// recording time of 2.4. The comment and the link are the first frames
+// without a description; frames with one ("iTunNORM", "ID3v1 Comment", the
+// "c0" of GStreamer) are shown only when there is none, and an edit never
+// rewrites them: it adds a frame without a description.
+void TQXID3v2Tag::TParsed::FindFields() {
+  std::string payload, description, value;
+  std::vector<size_t> recordingTimes;
+  int described[kFieldCount];
+  std::fill(std::begin(described), std::end(described), -1);
+  for (size_t i = 0; i < Frames.size(); ++i) {
+    const std::string& id = Frames[i].Id;
+    if (!FramePayload(Frames[i], Version, FrameUnsync(), payload)) continue;
+    for (size_t f = 0; f < kCommentField; ++f)
+      if (id == SlotId(kTextSlots[f], Version)) {
+        Fields[f].All.push_back(i);
+        Fields[f].Shown = int(i);
+      }
+    if (Version != 2 && id == "TDRC") recordingTimes.push_back(i);
+    const bool comment = id == CommentId(Version);
+    if (!comment && id != LinkId(Version)) continue;
+    DescribedText(payload, comment, description, value);
+    const size_t f = comment ? kCommentField : kLinkField;
+    if (!description.empty()) {
+      if (described[f] < 0) described[f] = int(i);
+      continue;
+    }
+    Fields[f].All.push_back(i);
+    if (Fields[f].Shown < 0) Fields[f].Shown = int(i);
+  }
+  for (const size_t f : {kCommentField, kLinkField})
+    if (Fields[f].Shown < 0 && described[f] >= 0) Fields[f] = {{size_t(described[f])}, described[f], false};
+  TFieldFrames& year = Fields[kYearField];
+  if (year.Shown < 0 && !recordingTimes.empty()) year.Shown = int(recordingTimes.back());
+  year.All.insert(year.All.end(), recordingTimes.begin(), recordingTimes.end());
+}
 
 TQXID3v2Tag::TQXID3v2Tag(std::string fileName) : FileName(std::move(fileName)) { Read(); }
 
@@ -326,25 +403,45 @@ std::vector<TID3v2Frame> SplitFrames(std::string_view body, uint8_t version, boo
   return frames;
 }
 
-// Bytes of the extended header at the start of Body, 0 without one.
-size_t ExtendedHeaderSize(std::string_view body, uint8_t version, uint8_t flags) {
-  if (!(flags & kTagExtendedHeader) || version == 2 || body.size() < 4) return 0;
-  const size_t size = version == 3 ? ReadBE32(Bytes(body)) + size_t(4) : ReadSyncSafe(Bytes(body));
-  return std::min(size, body.size());
+// Bytes of a well-formed extended header at the start of Body; 0 when there
+// is none.
+size_t ExtendedHeaderSize(std::string_view body, uint8_t version) {
+  if (body.size() < 6) return 0;
+  const unsigned char* h = Bytes(body);
+  if (version == 3) {
+    const uint32_t size = ReadBE32(h);  // without its own 4 bytes: 6, or 10 with a checksum
+    return (size == 6 || size == 10) && size + 4 <= body.size() ? size + 4 : 0;
+  }
+  const bool sevenBits = ((h[0] | h[1] | h[2] | h[3]) & 0x80) == 0;
+  const uint32_t size = ReadSyncSafe(h);  // 2.4 counts the whole header; one flag byte follows
+  return sevenBits && size >= 6 && size <= body.size() && h[4] == 1 ? size : 0;
 }
 
-// The comment or link frame the player shows and edits: the first without a
-// description (others are notes of other programs), else the first; -1 when none.
-int DescribedFrame(const std::vector<TID3v2Frame>& frames, std::string_view id, uint8_t version, bool tagUnsync) {
-  int first = -1;
-  std::string payload, description, value;
-  for (size_t i = 0; i < frames.size(); ++i) {
-    if (frames[i].Id != id || !FramePayload(frames[i], version, tagUnsync, payload)) continue;
-    DescribedText(payload, id.size() == 4 ? id == "COMM" : id == "COM", description, value);
-    if (description.empty()) return int(i);
-    if (first < 0) first = int(i);
-  }
-  return first;
+// Where the frames may start: after the extended header the flags announce,
+// and right after the tag header, since some writers set the flag without
+// writing one.
+std::vector<size_t> FrameStarts(std::string_view body, uint8_t version, uint8_t flags) {
+  if (!(flags & kTagExtendedHeader) || version == 2) return {0};
+  const size_t extended = ExtendedHeaderSize(body, version);
+  if (extended == 0) return {0};
+  return {extended, 0};
+}
+
+// Splits the tag body along the first layout whose frames end cleanly (some
+// 2.4 writers put plain sizes where 7-bit ones belong); true when one does,
+// else Frames are those of the first layout.
+bool SplitBody(std::string_view body, uint8_t version, uint8_t flags, std::vector<TID3v2Frame>& frames) {
+  bool first = true;
+  for (const size_t start : FrameStarts(body, version, flags))
+    for (const bool plainSizes : {false, true}) {
+      if (plainSizes && version != 4) continue;
+      bool clean = false;
+      std::vector<TID3v2Frame> split = SplitFrames(body.substr(start), version, plainSizes, clean);
+      if (first || clean) frames = std::move(split);
+      if (clean) return true;
+      first = false;
+    }
+  return false;
 }
 
 }  // namespace
@@ -365,20 +462,9 @@ bool TQXID3v2Tag::ParseFile(TParsed& parsed) const {
   std::string body = ReadAt(file, 10, bodySize);
   if (body.size() != bodySize) return true;
   if (parsed.Version < 4 && (parsed.TagFlags & kTagUnsynchronised)) body = Resynchronise(body);
-  const size_t extended = ExtendedHeaderSize(body, parsed.Version, parsed.TagFlags);
-  const std::string_view frames = std::string_view(body).substr(extended);
-  bool clean = false;
-  parsed.Frames = SplitFrames(frames, parsed.Version, false, clean);
-  // Some writers put plain sizes into 2.4 tags.
-  if (!clean && parsed.Version == 4) {
-    bool plainClean = false;
-    std::vector<TID3v2Frame> plain = SplitFrames(frames, 4, true, plainClean);
-    if (plainClean) parsed.Frames = std::move(plain), clean = true;
-  }
+  parsed.FramesComplete = SplitBody(body, parsed.Version, parsed.TagFlags, parsed.Frames);
   parsed.FramesReadable = true;
-  parsed.FramesComplete = clean;
-  parsed.CommentFrame = DescribedFrame(parsed.Frames, CommentId(parsed.Version), parsed.Version, parsed.FrameUnsync());
-  parsed.LinkFrame = DescribedFrame(parsed.Frames, LinkId(parsed.Version), parsed.Version, parsed.FrameUnsync());
+  parsed.FindFields();
   return true;
 }
 
@@ -387,18 +473,15 @@ void TQXID3v2Tag::TakeFields(const TParsed& parsed) {
   if (!parsed.FramesReadable) return;
   FVersion = parsed.Version;
   FFrames = parsed.Frames;
-  std::string recordingTime, payload, description;
-  for (const TID3v2Frame& frame : FFrames) {
-    if (!FramePayload(frame, FVersion, parsed.FrameUnsync(), payload)) continue;
-    for (const TTextSlot& slot : kTextSlots)
-      if (frame.Id == (FVersion == 2 ? slot.Id22 : slot.Id23)) this->*slot.Field = FrameText(payload);
-    if (FVersion != 2 && frame.Id == "TDRC") recordingTime = FrameText(payload);
-  }
-  if (parsed.CommentFrame >= 0 && FramePayload(FFrames[size_t(parsed.CommentFrame)], FVersion, parsed.FrameUnsync(), payload))
-    DescribedText(payload, true, description, Comment);
-  if (parsed.LinkFrame >= 0 && FramePayload(FFrames[size_t(parsed.LinkFrame)], FVersion, parsed.FrameUnsync(), payload))
-    DescribedText(payload, false, description, Link);
-  if (Year.empty()) Year = recordingTime;
+  std::string payload, description;
+  auto shown = [&](size_t field) {
+    const int frame = parsed.Fields[field].Shown;
+    return frame >= 0 && FramePayload(FFrames[size_t(frame)], FVersion, parsed.FrameUnsync(), payload);
+  };
+  for (size_t f = 0; f < kCommentField; ++f)
+    if (shown(f)) this->*kTextSlots[f].Field = FrameText(payload);
+  if (shown(kCommentField)) DescribedText(payload, true, description, Comment);
+  if (shown(kLinkField)) DescribedText(payload, false, description, Link);
   Track = static_cast<uint16_t>(FirstNumber(TrackText, 0xFFFF));
   // "(17)Rock" shows Rock: everything up to the last ")" is a reference.
   if (const size_t paren = Genre.rfind(')'); paren != std::string::npos) Genre.erase(0, paren + 1);
@@ -425,48 +508,78 @@ std::string RenderFrame(std::string_view id, std::array<uint8_t, 2> flags, std::
   return out += data;
 }
 
+// The identifier of a new frame for Field: 2.4 keeps the year in the
+// recording time.
+std::string NewFrameId(size_t field, uint8_t version) {
+  if (field == kCommentField) return CommentId(version);
+  if (field == kLinkField) return LinkId(version);
+  if (field == kYearField && version == 4) return "TDRC";
+  return SlotId(kTextSlots[field], version);
+}
+
+// The data of a frame holding Text for Field (without a description); empty
+// for an empty text.
+std::string FieldFrameData(size_t field, const std::string& text) {
+  if (text.empty()) return {};
+  if (field == kLinkField) return std::string(2, '\0') + UTF8ToLatin1(text);
+  std::string data = EncodeText(text);
+  if (field == kCommentField)
+    data.insert(1, data[0] == 1 ? std::string("eng\xFF\xFE\0\0", 7) : std::string("eng\0", 4));
+  return data;
+}
+
 }  // namespace
 
+std::string TQXID3v2Tag::FieldText(size_t field) const {
+  if (field == kCommentField) return Comment;
+  if (field == kLinkField) return Link;
+  // The track text keeps its "/total" while the number is unchanged.
+  if (field == kTrackField)
+    return Track == 0 ? "" : FirstNumber(TrackText, 0xFFFF) == Track ? TrackText : std::to_string(Track);
+  return this->*kTextSlots[field].Field;
+}
+
+// Every frame stays as it was but those of the fields that differ from what
+// the file shows: an edited field replaces the frame it was read from in
+// place (or adds one), and a cleared field removes every frame it could be
+// read from.
 std::string TQXID3v2Tag::RenderTag(const TParsed& parsed) const {
   const uint8_t version = parsed.HasHeader ? parsed.Version : 3;
-  std::vector<std::string> edited;
-  for (const TTextSlot& slot : kTextSlots) edited.push_back(SlotId(slot, version));
-  if (version == 4) edited.push_back("TYER");  // not a 2.4 frame; the year lives in TDRC there
+  TQXID3v2Tag stored("");
+  stored.TakeFields(parsed);
 
-  std::string frames;
-  for (const TTextSlot& slot : kTextSlots) {
-    std::string text = this->*slot.Field;
-    // The track text keeps its "/total" while the number is unchanged.
-    if (slot.Field == &TQXID3v2Tag::TrackText)
-      text = Track == 0 ? "" : FirstNumber(TrackText, 0xFFFF) == Track ? TrackText : std::to_string(Track);
-    if (!text.empty()) frames += RenderFrame(SlotId(slot, version), {}, EncodeText(text), version);
-  }
-  if (!Comment.empty()) {
-    std::string data = EncodeText(Comment);
-    const bool wide = data[0] == 1;
-    data.insert(1, wide ? std::string("eng\xFF\xFE\0\0", 7) : std::string("eng\0", 4));
-    frames += RenderFrame(CommentId(version), {}, data, version);
-  }
-  if (!Link.empty()) frames += RenderFrame(LinkId(version), {}, std::string(2, '\0') + UTF8ToLatin1(Link), version);
-
-  for (size_t i = 0; i < parsed.Frames.size(); ++i) {
-    const TID3v2Frame& frame = parsed.Frames[i];
-    const bool replaced = int(i) == parsed.CommentFrame || int(i) == parsed.LinkFrame ||
-                          std::find(edited.begin(), edited.end(), frame.Id) != edited.end();
-    if (replaced) continue;
+  std::vector<std::string> frames;
+  for (const TID3v2Frame& frame : parsed.Frames) {
     auto flags = frame.Flags;
     if (parsed.FrameUnsync()) flags[1] |= 0x02;  // the tag-wide flag is dropped; each frame keeps saying so
-    frames += RenderFrame(frame.Id, flags, frame.Data, version);
+    frames.push_back(RenderFrame(frame.Id, flags, frame.Data, version));
   }
+  std::string added;
+  for (size_t f = 0; f < kFieldCount; ++f) {
+    const std::string text = FieldText(f);
+    if (text == stored.FieldText(f)) continue;
+    const std::string data = FieldFrameData(f, text);
+    const TFieldFrames& source = parsed.Fields[f];
+    if (data.empty()) {
+      for (const size_t i : source.All) frames[i].clear();
+    } else if (source.Shown >= 0 && source.Replaceable) {
+      frames[size_t(source.Shown)] = RenderFrame(parsed.Frames[size_t(source.Shown)].Id, {}, data, version);
+    } else {
+      added += RenderFrame(NewFrameId(f, version), {}, data, version);
+    }
+  }
+  std::string body;
+  for (const std::string& frame : frames) body += frame;
+  body += added;
 
-  const int64_t needed = 10 + int64_t(frames.size());
+  const int64_t needed = 10 + int64_t(body.size());
   const bool rewrite = !parsed.HasHeader || parsed.TagSize < needed || parsed.TagSize > kDefaultTagSize;
   const int64_t total = std::max(needed, rewrite ? kDefaultTagSize : parsed.TagSize);
   if (total > kMaxTagSize) return {};
   std::string tag = "ID3";
   tag += char(version), tag += '\0', tag += '\0';
   AppendSyncSafe(tag, uint32_t(total - 10));
-  tag += frames;
+  tag += body;
   tag.resize(size_t(total), '\0');
   return tag;
 }

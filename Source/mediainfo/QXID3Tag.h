@@ -15,6 +15,8 @@
 
 namespace qx {
 
+class TQXFile;
+
 inline constexpr uint8_t ID3v1NoGenre = 148;
 
 class TQXID3v1Tag {
@@ -23,7 +25,8 @@ class TQXID3v1Tag {
 
   // True when the last 128 bytes of the file start with "TAG".
   bool Read();
-  // Writes the fields as the trailer, replacing an existing one.
+  // Writes the fields as the trailer, replacing an existing one; an unchanged
+  // genre keeps the file's genre byte.
   bool Write();
   // Removes an existing trailer; false when there is none.
   bool Remove();
@@ -43,7 +46,7 @@ class TQXID3v1Tag {
   std::string Genre;      // the name of GenreId
 
  private:
-  std::string RenderTrailer() const;
+  std::string RenderTrailer(const std::string& OldTrailer) const;
 };
 
 // One ID3v2 frame as stored: its identifier, flags and data bytes (after the
@@ -61,8 +64,8 @@ class TQXID3v2Tag {
   // False when the file does not exist or is shorter than 10 bytes; true
   // otherwise, also without a tag.
   bool Read();
-  // Writes the fields into the tag, keeping the tag's version (2.3 for a new
-  // tag) and every frame the fields do not cover.
+  // Writes the fields that differ from the file's into the tag, keeping the
+  // tag's version (2.3 for a new tag) and every other frame byte for byte.
   bool Write();
   // Removes the tag; false when the file has none.
   bool Remove();
@@ -83,6 +86,8 @@ class TQXID3v2Tag {
   bool ParseFile(TParsed& Parsed) const;
   void TakeFields(const TParsed& Parsed);
   std::string RenderTag(const TParsed& Parsed) const;
+  // What Field (a text slot, the comment or the link) would be written as.
+  std::string FieldText(size_t Field) const;
 
   uint8_t FVersion = 0;
   std::vector<TID3v2Frame> FFrames;
@@ -91,5 +96,8 @@ class TQXID3v2Tag {
 // The size of the ID3v2 tag whose 10-byte header is Header: the 28-bit size +
 // 10, + 10 for a footer; 0 without "ID3" or when the file is shorter.
 int64_t ID3v2TagSize(const unsigned char* Header, int64_t FileSize);
+// Where the data after the ID3v2 tags at the start of File begins: some
+// taggers put a new tag in front of an old one. 0 without a tag.
+int64_t ID3v2TagsEnd(TQXFile& File);
 
 }  // namespace qx

@@ -81,8 +81,9 @@ int XingOffset(const TMPEGFrameData& f) {
 
 void ReadVBRHeader(const unsigned char* block, size_t at, TMPEGVBRData& vbr) {
   const unsigned char* p = block + at;
-  if (std::memcmp(p, "Xing", 4) == 0) {
-    vbr = {true, "Xing", int32_t(ReadBE32(p + 8)), int32_t(ReadBE32(p + 12)), p[119],
+  // LAME writes its "Info" header, the same layout, into constant bit rate files.
+  if (std::memcmp(p, "Xing", 4) == 0 || std::memcmp(p, "Info", 4) == 0) {
+    vbr = {true, std::string(reinterpret_cast<const char*>(p), 4), int32_t(ReadBE32(p + 8)), int32_t(ReadBE32(p + 12)), p[119],
            std::string(TrimText(TextFromUnknownEncoding(UpToZero(std::string_view(
                reinterpret_cast<const char*>(p + 120), 8)))))};
   } else if (std::memcmp(p, "VBRI", 4) == 0) {
@@ -136,7 +137,7 @@ bool TQXMPEGAudioTag::Read() {
   TQXFile file(FileName, false, fmReadDenyWrite);
   if (!file.Opened()) return false;
   FileLength = file.Size();
-  const int64_t id3v2Size = ID3v2.Size;
+  const int64_t id3v2Size = ID3v2TagsEnd(file);
   unsigned char block[kBlockSize + 4] = {};  // four zero bytes stop a header test at the end
   if (file.Seek(id3v2Size)) file.Read(block, kBlockSize);
   bool found = SearchFrame(block, Frame, VBR);

@@ -11,7 +11,8 @@
 
 namespace qx {
 
-// A variable bit rate header ("Xing" or "VBRI") in the first frame.
+// A frame count header in the first frame: "Xing" or "VBRI" for variable bit
+// rates, "Info" (the Xing layout) in constant bit rate files.
 struct TMPEGVBRData {
   bool Found = false;
   std::string ID;

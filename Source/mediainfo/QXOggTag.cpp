@@ -122,11 +122,6 @@ bool IsIdentification(std::string_view packet) {
   return packet.size() >= 30 && packet.compare(0, 7, "\x01vorbis") == 0;
 }
 
-int64_t ID3v2SizeOf(TQXFile& file) {
-  const std::string header = ReadAt(file, 0, 10);
-  return header.size() == 10 ? ID3v2TagSize(Bytes(header), file.Size()) : 0;
-}
-
 // Splits a comment packet into the vendor string and the items; false when it
 // is not one.
 bool SplitComments(std::string_view packet, std::string& vendor, std::vector<std::string>& items) {
@@ -147,6 +142,16 @@ bool SplitComments(std::string_view packet, std::string& vendor, std::vector<std
   std::string item;
   while (count-- > 0 && take(item)) items.push_back(item);
   return true;
+}
+
+// The slot a "NAME=value" item fills; -1 for none.
+int SlotOf(std::string_view item) {
+  const size_t equals = item.find('=');
+  if (equals == std::string_view::npos) return -1;
+  const std::string name = UpperCase(item.substr(0, equals));
+  for (int slot = 0; slot < slCount; ++slot)
+    if (name == kSlotNames[slot]) return slot;
+  return -1;
 }
 
 std::string CleanValue(std::string_view value) { return std::string(TrimText(ValidUTF8Prefix(value))); }
@@ -181,11 +186,11 @@ void TQXOggTag::Reset() {
   Channels = 0;
   SampleRate = NominalBitRate = Track = 0;
   Samples = 0;
-  Title.clear(), Artist.clear(), Album.clear(), Date.clear(), Genre.clear(), Comment.clear(), Vendor.clear();
-  TrackText.clear(), FTrackNumber.clear();
-  FArtistName = kSlotNames[slArtist];
-  FCommentName = kSlotNames[slComment];
-  FComments.clear();
+  Title.clear(), Artist.clear(), Album.clear(), Date.clear(), Genre.clear(), Comment.clear(), Vendor.clear(), FStoredVendor.clear();
+  TrackText.clear();
+  FArtistSlot = slArtist;
+  FCommentSlot = slComment;
+  FComments.clear(), FItemSlots.clear();
 }
 
 bool TQXOggTag::Read() {
@@ -193,39 +198,35 @@ bool TQXOggTag::Read() {
   TQXFile file(FileName, false, fmReadDenyWrite);
   if (!file.Opened()) return false;
   FileSize = file.Size();
-  ID3v2Size = ID3v2SizeOf(file);
+  ID3v2Size = ID3v2TagsEnd(file);
   THeaderPackets headers;
   const bool complete = ReadHeaderPackets(file, ID3v2Size, 2, headers);
   if (headers.Packets.empty() || !IsIdentification(headers.Packets[0])) return false;
   const auto* id = Bytes(headers.Packets[0]);
   Channels = id[11];
-  SampleRate = uint16_t(ReadLE32(id + 12));  // 16 bits, as the field always was
+  SampleRate = ReadLE32(id + 12);
   NominalBitRate = uint16_t(std::lround(int32_t(ReadLE32(id + 20)) / 1000.0));
   std::string slots[slCount];
-  if (complete && SplitComments(headers.Packets[1], Vendor, FComments)) {
-    Vendor = CleanValue(Vendor);
+  if (complete && SplitComments(headers.Packets[1], FStoredVendor, FComments)) {
+    Vendor = CleanValue(FStoredVendor);
     for (const std::string& item : FComments) {
-      const size_t equals = item.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string name = UpperCase(std::string_view(item).substr(0, equals));
-      for (int slot = 0; slot < slCount; ++slot)
-        if (name == kSlotNames[slot]) slots[slot] = CleanValue(std::string_view(item).substr(equals + 1));
+      FItemSlots.push_back(SlotOf(item));
+      if (FItemSlots.back() >= 0) slots[FItemSlots.back()] = CleanValue(std::string_view(item).substr(item.find('=') + 1));
     }
   }
   Title = slots[slTitle];
   // A shown value that stands in for an empty one is written back where it came from.
   const bool performer = slots[slArtist].empty() && !slots[slPerformer].empty();
   Artist = slots[performer ? slPerformer : slArtist];
-  FArtistName = kSlotNames[performer ? slPerformer : slArtist];
+  FArtistSlot = performer ? slPerformer : slArtist;
   Album = slots[slAlbum];
-  FTrackNumber = slots[slTrack];
-  Track = uint16_t(FirstNumber(FTrackNumber, std::numeric_limits<uint32_t>::max()) % 256);
+  Track = uint16_t(FirstNumber(slots[slTrack], std::numeric_limits<uint32_t>::max()) % 256);
   TrackText = std::to_string(Track);
   Date = slots[slDate];
   Genre = slots[slGenre];
   const bool description = slots[slComment].empty() && !slots[slDescription].empty();
   Comment = slots[description ? slDescription : slComment];
-  FCommentName = kSlotNames[description ? slDescription : slComment];
+  FCommentSlot = description ? slDescription : slComment;
   Samples = LastGranule(file, headers.Pages.front().Serial());
   return true;
 }
@@ -256,28 +257,42 @@ bool TQXOggTag::Exists() const {
          !Comment.empty() || !Vendor.empty();
 }
 
-std::string TQXOggTag::RenderCommentPacket(bool keepOthers) const {
-  // The track keeps its stored text ("7/12", "300") while its number is unchanged.
-  const bool trackUnchanged = FirstNumber(FTrackNumber, std::numeric_limits<uint32_t>::max()) % 256 == Track;
-  const std::string track = Track == 0 ? "" : trackUnchanged ? FTrackNumber : std::to_string(Track);
-  const std::pair<const char*, const std::string*> edited[] = {
-      {kSlotNames[slTitle], &Title}, {FArtistName, &Artist}, {kSlotNames[slAlbum], &Album},
-      {kSlotNames[slTrack], &track}, {kSlotNames[slDate], &Date}, {kSlotNames[slGenre], &Genre},
-      {FCommentName, &Comment}};
+// Every comment stays as it was but those of the fields Edit changed: an
+// edited field replaces the item it was read from in place (or adds one), and
+// a cleared field removes every item of its name. Called on the file's tag.
+std::string TQXOggTag::RenderCommentPacket(const TQXOggTag& edit, bool keepOthers) const {
   std::vector<std::string> items;
   if (keepOthers) {
-    for (const auto& [name, value] : edited)
-      if (const std::string_view text = TrimText(*value); !text.empty())
-        items.push_back(std::string(name) + "=" + std::string(ValidUTF8Prefix(text)));
-    for (const std::string& item : FComments) {
-      const std::string name = UpperCase(std::string_view(item).substr(0, item.find('=')));
-      if (std::none_of(std::begin(edited), std::end(edited), [&](const auto& e) { return name == e.first; }))
-        items.push_back(item);
-    }
+    items = FComments;
+    std::vector<bool> removed(items.size());
+    std::vector<std::string> added;
+    auto change = [&](int slot, std::string_view value) {
+      const std::string_view text = ValidUTF8Prefix(TrimText(value));
+      int source = -1;
+      for (size_t i = 0; i < items.size(); ++i)
+        if (FItemSlots[i] == slot) {
+          removed[i] = text.empty();
+          source = int(i);
+        }
+      if (text.empty()) return;
+      if (source < 0) added.push_back(std::string(kSlotNames[slot]) + "=" + std::string(text));
+      else items[size_t(source)].replace(items[size_t(source)].find('=') + 1, std::string::npos, text);
+    };
+    const std::pair<int, std::string TQXOggTag::*> fields[] = {
+        {slTitle, &TQXOggTag::Title}, {FArtistSlot, &TQXOggTag::Artist}, {slAlbum, &TQXOggTag::Album},
+        {slDate, &TQXOggTag::Date},   {slGenre, &TQXOggTag::Genre},      {FCommentSlot, &TQXOggTag::Comment}};
+    for (const auto& [slot, field] : fields)
+      if (TrimText(edit.*field) != TrimText(this->*field)) change(slot, edit.*field);
+    // A stored text the player cannot read as a number ("A side", "256") stays
+    // while the number is not edited.
+    if (edit.Track != Track) change(slTrack, edit.Track == 0 ? "" : std::to_string(edit.Track));
+    for (size_t i = items.size(); i-- > 0;)
+      if (removed[i]) items.erase(items.begin() + std::ptrdiff_t(i));
+    items.insert(items.end(), added.begin(), added.end());
   }
   std::string packet("\x03vorbis", 7);
-  AppendLE32(packet, uint32_t(Vendor.size()));
-  packet += Vendor;
+  AppendLE32(packet, uint32_t(FStoredVendor.size()));
+  packet += FStoredVendor;
   AppendLE32(packet, uint32_t(items.size()));
   for (const std::string& item : items) {
     AppendLE32(packet, uint32_t(item.size()));
@@ -364,7 +379,7 @@ bool CopyRenumbered(TQXFile& file, int64_t offset, uint32_t serial, int64_t shif
 bool TQXOggTag::WriteComments(bool keepOthers) {
   TQXFile file(FileName, false, fmReadDenyWrite);
   if (!file.Opened() || !IsWritableFile(FileName)) return false;
-  const int64_t start = ID3v2SizeOf(file);
+  const int64_t start = ID3v2TagsEnd(file);
   THeaderPackets headers;
   // Refused, file untouched: the headers are not laid out as Vorbis requires.
   if (!ReadHeaderPackets(file, start, 3, headers) || !headers.Clean || !IsIdentification(headers.Packets[0]))
@@ -372,11 +387,8 @@ bool TQXOggTag::WriteComments(bool keepOthers) {
   std::string vendor;
   std::vector<std::string> items;
   if (!SplitComments(headers.Packets[1], vendor, items)) return false;
-  // The comments and vendor as they are now in the file, with this object's fields.
-  TQXOggTag current(FileName);
-  current.Title = Title, current.Artist = Artist, current.Album = Album, current.Track = Track;
-  current.Date = Date, current.Genre = Genre, current.Comment = Comment;
-  const std::string packet = current.RenderCommentPacket(keepOthers);
+  // The comments and vendor as they are now in the file, changed where this object's fields differ.
+  const std::string packet = TQXOggTag(FileName).RenderCommentPacket(*this, keepOthers);
 
   const TOggPage& first = headers.Pages.front();
   const size_t oldCount = headers.PacketPages[2] - 1;

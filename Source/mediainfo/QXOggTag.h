@@ -38,7 +38,7 @@ class TQXOggTag {
   std::string FileName;
   int64_t FileSize = 0;
   uint8_t Channels = 0;
-  uint16_t SampleRate = 0;      // Hz, kept in 16 bits
+  uint32_t SampleRate = 0;      // Hz
   uint16_t NominalBitRate = 0;  // kbit/s
   int32_t Samples = 0;          // granule position of the last page (low 32 bits)
   int64_t ID3v2Size = 0;        // an ID3v2 tag in front of the Ogg data
@@ -49,12 +49,15 @@ class TQXOggTag {
 
  private:
   bool WriteComments(bool KeepOthers);
-  std::string RenderCommentPacket(bool KeepOthers) const;
+  std::string RenderCommentPacket(const TQXOggTag& Edit, bool KeepOthers) const;
 
   std::vector<std::string> FComments;
-  std::string FTrackNumber;  // TRACKNUMBER as stored
-  const char* FArtistName = "ARTIST";    // or PERFORMER, where Artist came from
-  const char* FCommentName = "COMMENT";  // or DESCRIPTION
+  std::string FStoredVendor;    // the vendor string as stored
+  std::vector<int> FItemSlots;  // the comment slot each item fills, -1 for none
+  // Where Artist and Comment came from: ARTIST or PERFORMER, COMMENT or
+  // DESCRIPTION (set by Read).
+  int FArtistSlot = -1;
+  int FCommentSlot = -1;
 };
 
 }  // namespace qx

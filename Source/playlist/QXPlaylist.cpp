@@ -20,7 +20,8 @@ using TItemList = std::vector<TQXPlaylistItem>;
 
 // The stable order of entries under keys read once per entry: probing the
 // file system or folding letter case inside the comparison would repeat that
-// work log2(n) times per entry.
+// work log2(n) times per entry, and a file changing during the sort would make
+// the order contradict itself.
 template <typename TKey>
 std::vector<size_t> OrderByKeys(const std::vector<TKey>& keys) {
   std::vector<size_t> order(keys.size());
@@ -41,16 +42,28 @@ std::vector<size_t> OrderBy(const TItemList& items, TKeyOf keyOf) {
 // this is the ASCII case-insensitive order of CompareTextNoCase.
 std::string FoldedKey(const std::string& text) { return UpperCase(text); }
 
+std::vector<TFileFacts> ProbeEntries(const TItemList& items, TFileFact fact) {
+  std::vector<std::string_view> paths;
+  paths.reserve(items.size());
+  for (const auto& item : items) paths.push_back(item.FileName);
+  return ProbeFiles(paths, fact);
+}
+
+std::vector<size_t> OrderByFileFact(const TItemList& items, TFileFact fact) {
+  const std::vector<TFileFacts> facts = ProbeEntries(items, fact);
+  std::vector<int64_t> keys;
+  keys.reserve(facts.size());
+  // Files changed on the same day tie.
+  for (const auto& f : facts) keys.push_back(fact == TFileFact::Size ? f.Size : static_cast<int64_t>(std::trunc(f.Date)));
+  return OrderByKeys(keys);
+}
+
 std::vector<size_t> SortOrder(const TItemList& items, int kind) {
   switch (kind) {
     case skName: return OrderBy(items, [](const TQXPlaylistItem& item) { return FoldedKey(item.Caption); });
     case skPath: return OrderBy(items, [](const TQXPlaylistItem& item) { return FoldedKey(item.FileName); });
-    case skSize: return OrderBy(items, [](const TQXPlaylistItem& item) { return FileSizeOf(item.FileName); });
-    // Files changed on the same day tie.
-    case skDate:
-      return OrderBy(items, [](const TQXPlaylistItem& item) {
-        return static_cast<int64_t>(std::trunc(FileDateOf(item.FileName)));
-      });
+    case skSize: return OrderByFileFact(items, TFileFact::Size);
+    case skDate: return OrderByFileFact(items, TFileFact::Date);
     default: return OrderBy(items, [](const TQXPlaylistItem& item) { return item.Length; });
   }
 }
@@ -256,8 +269,9 @@ void TQXPlaylist::RemoveFiles(bool selected) {
 
 void TQXPlaylist::RemoveDeadFiles() {
   if (Count() == 0) return;
-  std::vector<bool> doomed(FItems.FItems.size());
-  for (size_t i = 0; i < doomed.size(); ++i) doomed[i] = !FileExistsNoDialog(FItems.FItems[i].FileName);
+  const std::vector<TFileFacts> facts = ProbeEntries(FItems.FItems, TFileFact::Exists);
+  std::vector<bool> doomed(facts.size());
+  for (size_t i = 0; i < doomed.size(); ++i) doomed[i] = !(facts[i].Exists && facts[i].IsFile);
   RemoveWhere(doomed);
 }
 

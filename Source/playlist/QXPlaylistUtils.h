@@ -4,6 +4,7 @@
 // be probed counts as missing.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,22 @@
 #include "UFunctions.h"
 
 namespace qx {
+
+// What a probe asks the file system for: only what the answer needs.
+enum class TFileFact { Exists, Size, Date };
+
+struct TFileFacts {
+  bool Exists = false;
+  bool IsFile = false;  // anything but a folder
+  int64_t Size = -1;    // with TFileFact::Size: bytes, -1 when missing or a folder
+  double Date = 0;      // with TFileFact::Date: as FileDateOf
+};
+
+// One probe (symbolic links followed).
+TFileFacts ProbeFile(const char* Path, TFileFact Fact);
+// The facts of every path: each distinct path probed once, in parallel
+// across the cores, so that entries naming the same file agree.
+std::vector<TFileFacts> ProbeFiles(const std::vector<std::string_view>& Paths, TFileFact Fact);
 
 // An existing file that is not a folder (symbolic links followed).
 bool FileExistsNoDialog(const std::string& Path);
@@ -36,7 +53,15 @@ std::string_view ExtractFolder(std::string_view Path);
 // it has none).
 std::string ChangeFileExt(std::string_view Path, std::string_view Ext);
 
-// A path read from a playlist file in Folder: URLs, absolute paths ("/..."),
+// "%41" as "A"; a "%" not followed by two hex digits stays as it is.
+std::string PercentDecoded(std::string_view Text);
+// The local path a "file:" URL names ("file:///a%20b" is "/a b", the host
+// "localhost" allowed, "file:///C:/x" is "C:/x"); none for other URLs, other
+// hosts, or escapes that decode to NUL or to bytes that are not UTF-8.
+std::optional<std::string> LocalPathOfFileURL(std::string_view Url);
+
+// A path read from a playlist file in Folder: "file:" URLs become local paths;
+// other URLs, absolute paths ("/..."),
 // Windows drive and network paths are kept as they are; anything else is
 // relative to Folder (a folder path, or the URL of a downloaded list), with
 // "\" taken as a folder delimiter, and normalised.

@@ -28,6 +28,18 @@ bool RecognisesPLS(std::string_view line) { return EqualsNoCase(line, "[playlist
 bool RecognisesNPL(std::string_view line) { return StartsWithNoCase(line, "<tcmpxml>"); }
 bool RecognisesLAP(std::string_view line) { return IsDrivePathLine(line) || StartsWithNoCase(line, ">n"); }
 
+// "<?xml ...?><!-- ... --><WinampXML>": a document written on one line
+// shows its root only after the declaration and comments.
+std::string_view AfterXmlPrologue(std::string_view line) {
+  while (true) {
+    const std::string_view close = line.starts_with("<?") ? "?>" : line.starts_with("<!--") ? "-->" : "";
+    if (close.empty()) return line;
+    const size_t end = line.find(close);
+    if (end == std::string_view::npos) return {};
+    line = TrimView(line.substr(end + close.size()));
+  }
+}
+
 // A list of bare paths has no line that marks it; its extension does.
 bool IsPlainM3UExtension(std::string_view extension) { return extension == ".m3u" || extension == ".m3u8"; }
 
@@ -60,14 +72,14 @@ const TPlaylistReader* ReaderOf(TPlaylistFormat format) {
 
 const std::vector<TPlaylistReader>& PlaylistReaders() {
   static const std::vector<TPlaylistReader> kReaders = {
-      {TPlaylistFormat::Q3L, RecognisesNative, ReadNativeList},
-      {TPlaylistFormat::QPL, RecognisesQPL, ReadQPL},
-      {TPlaylistFormat::B4S, RecognisesB4S, ReadB4S},
-      {TPlaylistFormat::M3U, RecognisesM3U, ReadM3U},
-      {TPlaylistFormat::PLS, RecognisesPLS, ReadPLS},
-      {TPlaylistFormat::MLS, IsQuotedDrivePathLine, ReadMLS},
-      {TPlaylistFormat::NPL, RecognisesNPL, ReadNPL},
-      {TPlaylistFormat::LAP, RecognisesLAP, ReadLAP},
+      {TPlaylistFormat::Q3L, RecognisesNative, false, ReadNativeList},
+      {TPlaylistFormat::QPL, RecognisesQPL, false, ReadQPL},
+      {TPlaylistFormat::B4S, RecognisesB4S, false, ReadB4S},
+      {TPlaylistFormat::M3U, RecognisesM3U, false, ReadM3U},
+      {TPlaylistFormat::PLS, RecognisesPLS, false, ReadPLS},
+      {TPlaylistFormat::MLS, IsQuotedDrivePathLine, true, ReadMLS},
+      {TPlaylistFormat::NPL, RecognisesNPL, false, ReadNPL},
+      {TPlaylistFormat::LAP, RecognisesLAP, true, ReadLAP},
   };
   return kReaders;
 }
@@ -144,12 +156,15 @@ std::string_view PlaylistFormatTag(TPlaylistFormat format) {
   return "";
 }
 
-TPlaylistSource MakePlaylistSource(std::string bytes, std::string folder, std::string extension) {
+TPlaylistSource MakePlaylistSource(std::string bytes, std::string location) {
   TPlaylistSource source;
   source.Text = DecodeText(bytes);
   source.Bytes = std::move(bytes);
-  source.Folder = std::move(folder);
-  source.Extension = LowerCase(extension);
+  std::string_view folder = ExtractFolder(location);
+  if (folder.size() > 1) folder.remove_suffix(1);
+  source.Folder = folder;
+  source.Extension = LowerCase(ExtractFileExt(location));
+  source.Location = std::move(location);
   return source;
 }
 
@@ -158,20 +173,20 @@ bool ReadPlaylistSource(const std::string& path, TPlaylistSource& source) {
   if (!ReadFileBytes(path, MaxPlaylistFileSize, bytes)) return false;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  std::string folder = error ? std::string() : absolute.parent_path().string();
-  source = MakePlaylistSource(std::move(bytes), std::move(folder), ExtractFileExt(path));
+  source = MakePlaylistSource(std::move(bytes), error ? path : absolute.lexically_normal().string());
   return true;
 }
 
 TPlaylistFormat DetectPlaylistFormat(const TPlaylistSource& source) {
+  const bool namedM3U = IsPlainM3UExtension(source.Extension);
   size_t pos = 0;
   std::string_view line;
   while (NextLine(source.Text, pos, line)) {
-    const std::string_view trimmed = TrimView(line);
+    const std::string_view trimmed = AfterXmlPrologue(TrimView(line));
     for (const auto& reader : PlaylistReaders())
-      if (reader.Recognises(trimmed)) return reader.Format;
+      if (!(reader.PathShapeOnly && namedM3U) && reader.Recognises(trimmed)) return reader.Format;
   }
-  return IsPlainM3UExtension(source.Extension) ? TPlaylistFormat::M3U : TPlaylistFormat::Unknown;
+  return namedM3U ? TPlaylistFormat::M3U : TPlaylistFormat::Unknown;
 }
 
 namespace {

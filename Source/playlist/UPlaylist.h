@@ -5,9 +5,9 @@
 // Loading never throws and never changes the list for a file it rejects: a
 // list is cleared (when asked) only once the file has been found valid. Paths
 // in a file are taken relative to the file's folder unless they are absolute,
-// URLs, or Windows drive or network paths (kept as they are). Text is decoded
-// to UTF-8: UTF-8 and UTF-16 files with a mark as such, other bytes that are
-// not UTF-8 as Windows-1252.
+// URLs, or Windows drive or network paths (kept as they are); "file:" URLs
+// become local paths. Text is decoded to UTF-8: UTF-8 and UTF-16 files with a
+// mark as such; in other files, each line that is not UTF-8 as Windows-1252.
 
 #include <string>
 #include <string_view>
@@ -25,6 +25,7 @@ std::string_view PlaylistFormatTag(TPlaylistFormat Format);
 struct TPlaylistSource {
   std::string Bytes;      // as stored
   std::string Text;       // Bytes decoded to UTF-8
+  std::string Location;   // the list's own path or URL (a stream list becomes one entry for it)
   std::string Folder;     // relative paths start here; "" keeps them relative
   std::string Extension;  // lower case with its dot: a hint for marker-less lists
 };
@@ -34,8 +35,9 @@ inline constexpr size_t MaxPlaylistFileSize = 64u << 20;
 
 // Reads Path; false when it is not an existing file or is too large.
 bool ReadPlaylistSource(const std::string& Path, TPlaylistSource& Source);
-// A source from memory (a downloaded list, the fuzzer).
-TPlaylistSource MakePlaylistSource(std::string Bytes, std::string Folder, std::string Extension);
+// A source from memory (a downloaded list, the fuzzer); Location names the
+// list ("" for none) and gives the folder and the extension.
+TPlaylistSource MakePlaylistSource(std::string Bytes, std::string Location);
 
 TPlaylistFormat DetectPlaylistFormat(const TPlaylistSource& Source);
 

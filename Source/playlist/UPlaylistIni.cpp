@@ -1,5 +1,7 @@
 // The INI playlist readers: the older native list (QPL) and PLS.
 
+#include <algorithm>
+#include <limits>
 #include <map>
 
 #include "QXConfig.h"
@@ -44,13 +46,17 @@ int ReadQPL(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
   return result;
 }
 
+// Real stations' files often lack "Version" and miscount or misspell
+// "NumberOfEntries": every numbered File key counts. Only a version other than
+// 2, said outright, is refused.
 int ReadPLS(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
   const TQXIniText ini(source.Text);
-  const int count = ini.ReadInteger("playlist", "NumberOfEntries", 0);
-  if (ini.ReadInteger("playlist", "Version", 0) != 2 || count <= 0) return -1;
+  if (ini.ReadInteger("playlist", "Version", 2) != 2) return -1;
+  const auto files = NumberedValues(ini, "playlist", "File", std::numeric_limits<int>::max());
+  if (std::none_of(files.begin(), files.end(), [](const auto& file) { return !file.second.empty(); })) return -1;
   TLoadBatch batch(list, source);
   batch.Start(clear);
-  for (const auto& [n, path] : NumberedValues(ini, "playlist", "File", count)) {
+  for (const auto& [n, path] : files) {
     if (path.empty()) continue;
     const std::string number = std::to_string(n);
     const int seconds = ini.ReadInteger("playlist", "Length" + number, 0);

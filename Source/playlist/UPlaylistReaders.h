@@ -1,7 +1,8 @@
 #pragma once
 // The playlist readers' shared parts. Each format has one descriptor: the test
-// of one line of the file (trimmed) that recognises it, and its reader. The
-// table's order is the order detection tries them.
+// of one line of the file (trimmed, an XML prologue before it removed) that
+// recognises it, and its reader. The table's order is the order detection
+// tries them.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,9 @@ namespace qx {
 struct TPlaylistReader {
   TPlaylistFormat Format;
   bool (*Recognises)(std::string_view TrimmedLine);
+  // Recognised only by the shape of a path line, which an M3U list may hold
+  // too: a list named ".m3u" or ".m3u8" stays M3U.
+  bool PathShapeOnly;
   // Returns the index of the first entry added (see LoadPlaylist), or -1.
   int (*Read)(TQXPlaylist& List, const TPlaylistSource& Source, bool Clear);
 };

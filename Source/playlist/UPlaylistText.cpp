@@ -1,5 +1,6 @@
 // The line-based playlist readers: M3U (extended and plain), MLS and LAP.
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -19,7 +20,7 @@ struct TExtInf {
 // fraction; -1 (a stream) and anything unreadable give no length. The title
 // follows the first comma outside quoted attribute values.
 TExtInf ParseExtInf(std::string_view line) {
-  std::string_view rest = line.substr(8);
+  std::string_view rest = TrimView(line.substr(8));
   TExtInf info;
   double seconds = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
@@ -39,17 +40,44 @@ void RequestAllMetadata(TQXPlaylist& list, bool readTitle) {
   if (list.MetadataMethod() == 0) list.RequestMetadata(-1, readTitle, true);
 }
 
+// Tags that only HTTP Live Streaming lists carry: the list is one stream,
+// played whole by the streaming demuxer, not a list of its segments.
+bool IsStreamListTag(std::string_view line) {
+  static constexpr std::string_view kTags[] = {
+      "#EXT-X-TARGETDURATION", "#EXT-X-MEDIA-SEQUENCE", "#EXT-X-STREAM-INF", "#EXT-X-I-FRAME-STREAM-INF",
+      "#EXT-X-PLAYLIST-TYPE",  "#EXT-X-ENDLIST",        "#EXT-X-KEY",        "#EXT-X-DISCONTINUITY-SEQUENCE"};
+  return std::any_of(std::begin(kTags), std::end(kTags),
+                     [line](std::string_view tag) { return StartsWithNoCase(line, tag); });
+}
+
+bool IsStreamList(const std::vector<std::string_view>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](std::string_view line) { return IsStreamListTag(TrimView(line)); });
+}
+
+// An HTTP Live Streaming list: one entry for the list itself, whose length the
+// title jobs find.
+int ReadStreamList(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
+  if (source.Location.empty()) return -1;
+  TLoadBatch batch(list, source);
+  batch.Start(clear);
+  const int index = batch.Add(source.Location, "", 0);
+  if (list.MetadataMethod() == 0) list.RequestMetadata(index, true, true);
+  return index;
+}
+
 }  // namespace
 
 // Path lines with or without a preceding "#EXTINF:" line; other lines starting
 // with '#' are directives and comments. Paths read without "#EXTINF:" get
 // their titles and lengths from the title jobs.
 int ReadM3U(TQXPlaylist& list, const TPlaylistSource& source, bool clear) {
+  const std::vector<std::string_view> lines = SplitLines(source.Text);
+  if (IsStreamList(lines)) return ReadStreamList(list, source, clear);
   TLoadBatch batch(list, source);
   batch.Start(clear);
   std::optional<TExtInf> info;
   bool plainPaths = false;
-  for (std::string_view line : SplitLines(source.Text)) {
+  for (std::string_view line : lines) {
     line = TrimView(line);
     if (line.empty()) continue;
     if (StartsWithNoCase(line, "#extinf:")) {

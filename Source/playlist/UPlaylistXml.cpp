@@ -37,7 +37,7 @@ std::unique_ptr<TQXXMLReader> OpenXml(const TPlaylistSource& source) {
   const std::string encoding = DeclaredEncoding(bytes);
   const bool claimsUTF8 = encoding.empty() || encoding == "utf-8" || encoding == "utf8";
   const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-  if (claimsUTF8 && !utf16 && !IsValidUTF8(bytes)) return TQXXMLReader::FromMemory(Windows1252ToUTF8(bytes));
+  if (claimsUTF8 && !utf16 && !IsValidUTF8(bytes)) return TQXXMLReader::FromMemory(MixedLinesToUTF8(bytes));
   return TQXXMLReader::FromMemory(bytes);
 }
 
@@ -50,6 +50,10 @@ struct TXmlListShape {
   std::string_view SourceAttribute;
   std::string_view Title;
   std::string_view Length;
+  // Winamp's lists, as other programs write them: an item may be one
+  // self-closing tag, an item without a source is no entry, and an item
+  // without a title shows its default title.
+  bool Lenient = false;
 };
 
 struct TXmlListResult {
@@ -70,6 +74,10 @@ struct TOpenField {
 };
 
 class TXmlListReader {
+  // FEntry when no item is open, or when the open one is being skipped.
+  static constexpr int kNoEntry = -1;
+  static constexpr int kSkippedEntry = -2;
+
  public:
   TXmlListReader(TQXPlaylist& list, TLoadBatch& batch, const TXmlListShape& shape, std::string (*source)(std::string))
       : FList(list), FBatch(batch), FShape(shape), FSource(source) {}
@@ -82,6 +90,7 @@ class TXmlListReader {
           break;
         case TXMLTokenKind::EmptyTag:
           if (FEntry >= 0) CloseField(xml.Name(), {});
+          else if (FShape.Lenient && FResult.Accepted && FEntry == kNoEntry && OpenItem(xml)) CloseItem();
           break;
         case TXMLTokenKind::Text:
           if (FField) FField->Text += xml.Text(), FField->HasText = true;
@@ -109,13 +118,24 @@ class TXmlListReader {
       FBatch.Start(clear);
       return true;
     }
-    if (FEntry < 0) {
-      if (EqualsNoCase(xml.Name(), FShape.Item) && !xml.Attributes().empty())
-        FEntry = FBatch.AddRaw(FSource(xml.Attribute(FShape.SourceAttribute)));
-      return true;
-    }
-    FField = TOpenField{xml.Name(), {}, false};
+    if (FEntry == kNoEntry) OpenItem(xml);
+    else if (FEntry >= 0) FField = TOpenField{xml.Name(), {}, false};
     return true;
+  }
+
+  // False when the tag opens no item.
+  bool OpenItem(const TQXXMLReader& xml) {
+    if (!EqualsNoCase(xml.Name(), FShape.Item) || xml.Attributes().empty()) return false;
+    const std::string source = FSource(xml.Attribute(FShape.SourceAttribute));
+    FEntry = FShape.Lenient && TrimView(source).empty() ? kSkippedEntry : FBatch.AddRaw(source);
+    return true;
+  }
+
+  void CloseItem() {
+    if (FShape.Lenient && FEntry >= 0 && FList.Items()[FEntry].Caption.empty())
+      FList.Items()[FEntry].Caption = DefaultEntryTitle(FList.Items()[FEntry].FileName);
+    FEntry = kNoEntry;
+    FField.reset();
   }
 
   bool EndTag(const std::string& name) {
@@ -123,10 +143,9 @@ class TXmlListReader {
       const TOpenField field = std::move(*FField);
       FField.reset();
       CloseField(field.Name, field.HasText ? std::optional<std::string>(field.Text) : std::nullopt);
-    } else if (FEntry >= 0 && EqualsNoCase(name, FShape.Item)) {
-      FEntry = -1;
-      FField.reset();
-    } else if (FResult.Accepted && FEntry < 0 && EqualsNoCase(name, FShape.Root)) {
+    } else if (FEntry != kNoEntry && EqualsNoCase(name, FShape.Item)) {
+      CloseItem();
+    } else if (FResult.Accepted && FEntry == kNoEntry && EqualsNoCase(name, FShape.Root)) {
       return false;
     }
     return true;
@@ -146,20 +165,22 @@ class TXmlListReader {
   const TXmlListShape& FShape;
   std::string (*FSource)(std::string);
   TXmlListResult FResult;
-  int FEntry = -1;
+  int FEntry = kNoEntry;
   std::optional<TOpenField> FField;
 };
 
 std::string SourceAsIs(std::string source) { return RepairC1Controls(source); }
 
+// "file:C:\a.mp3" is a path behind a bare prefix; "file:///..." is a URL,
+// which the path resolution turns into a local path.
 std::string SourceWithoutFilePrefix(std::string source) {
-  if (StartsWithNoCase(source, "file:")) source.erase(0, 5);
+  if (StartsWithNoCase(source, "file:") && !StartsWithNoCase(source, "file://")) source.erase(0, 5);
   return RepairC1Controls(source);
 }
 
 constexpr TXmlListShape kNativeShape{"Quavix3.Playlist", "item_count", "current_item", "item", "source",
                                      "title",            "length"};
-constexpr TXmlListShape kB4SShape{"playlist", "num_entries", "", "entry", "Playstring", "name", "length"};
+constexpr TXmlListShape kB4SShape{"playlist", "num_entries", "", "entry", "Playstring", "name", "length", true};
 
 }  // namespace
 

@@ -19,19 +19,36 @@ bool EitherFrameTemplate(sv L) {
 
 }  // namespace
 
+namespace {
+
+// An Adobe Encore line from its first time on: the line itself, or what
+// follows a leading cue number and one space ("12 00:00:01:10 00:00:03:00 Hi").
+sv AdobeTimed(sv L) {
+  const size_t space = L.find(' ');
+  if (space != npos && Digits(L.substr(0, space)) && TwoFrameTemplates(L.substr(space + 1))) return L.substr(space + 1);
+  return L;
+}
+
+}  // namespace
+
+// The times are separated by a space (or a TAB); a comma there makes a
+// Spruce line.
 extern const TSubtitleFormat kAdobeEncoreDvd{
     "Adobe Encore DVD",
     [](const TSubtitleFile& f, int32_t i) {
-      const sv L = f.Line(i);
-      return TwoFrameTemplates(L) && Count(Col(L, 1, 11), ":") == 3 && Count(Col(L, 13, 23), ":") == 3 &&
-             IntOr(Col(L, 10, 11), 0) < 30 && IntOr(Col(L, 22, 23), 0) < 30;
+      const sv L = AdobeTimed(f.Line(i));
+      const sv separator = Col(L, 12, 12);
+      return TwoFrameTemplates(L) && (separator == " " || separator == "\t") && Count(Col(L, 1, 11), ":") == 3 &&
+             Count(Col(L, 13, 23), ":") == 3 && IntOr(Col(L, 10, 11), 0) < 30 && IntOr(Col(L, 22, 23), 0) < 30;
     },
     [](TReadContext& c) {
-      ForEachLine(c, [&](sv L, int32_t i) {
+      ForEachLine(c, [&](sv line, int32_t i) {
+        const sv L = AdobeTimed(line);
         if (!TwoFrameTemplates(L)) return;
         int32_t stop = 0;
         std::string text(From(L, 25));
-        const std::string more = c.CollectToEnd(i + 1, EitherFrameTemplate, stop);
+        const std::string more =
+            c.CollectToEnd(i + 1, [](sv n) { return EitherFrameTemplate(n) || TwoFrameTemplates(AdobeTimed(n)); }, stop);
         if (stop > i + 1) text.append("\r\n").append(more);
         StoreTimed(c, FrameTimeToTime(Col(L, 1, 11), c.FrameRate), FrameTimeToTime(Col(L, 13, 23), c.FrameRate), text);
       });
@@ -400,42 +417,87 @@ extern const TSubtitleFormat kSonicDvdCreator{
 
 namespace {
 
-bool SubRipTextEnd(sv L) { return Digits(L) || Has(L, " --> "); }
+// A SubRip time: hours, minutes and seconds of any width, then "," or "."
+// and the milliseconds, one to three digits counted as written (",77" is
+// 77 ms, as SubRip writers and readers count them); a leading "-" for a
+// time before zero.
+std::optional<int64_t> SubRipTime(sv s) {
+  const bool negative = Starts(s, "-");
+  if (negative) s.remove_prefix(1);
+  const size_t point = s.find_last_of(",.");
+  if (point == npos || Count(s.substr(0, point), ":") != 2) return std::nullopt;
+  const sv fields[] = {Field(s.substr(0, point), ':', 1), Field(s.substr(0, point), ':', 2),
+                       Field(s.substr(0, point), ':', 3), s.substr(point + 1)};
+  int64_t value[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    const auto number = Digits(fields[k]) ? Int(fields[k]) : std::nullopt;
+    if (!number) return std::nullopt;
+    value[k] = *number;
+  }
+  if (fields[3].size() > 3) return std::nullopt;
+  const int64_t ms = value[0] * 3600000 + value[1] * 60000 + value[2] * 1000 + value[3];
+  return negative ? -ms : ms;
+}
 
-// Style tags go; so do font tags, which nearly every SubRip editor writes and
-// which would otherwise show as raw markup.
-std::string WithoutStyleTags(std::string text) {
+struct TSubRipTiming {
+  int64_t Start;
+  int64_t End;
+};
+
+// "start --> end", perhaps followed by position coordinates.
+std::optional<TSubRipTiming> SubRipTiming(sv L) {
+  const size_t arrow = L.find("-->");
+  if (arrow == npos) return std::nullopt;
+  const sv rest = Trim(L.substr(arrow + 3));
+  const auto start = SubRipTime(Trim(L.substr(0, arrow)));
+  const auto end = SubRipTime(rest.substr(0, rest.find_first_of(" \t")));
+  if (!start || !end) return std::nullopt;
+  return TSubRipTiming{*start, *end};
+}
+
+// Style tags go; so do font tags, which nearly every SubRip editor writes,
+// and the SSA codes that converters leave behind ({\an8}, \N, \h): all
+// would otherwise show as raw markup.
+std::string WithoutMarkup(std::string text) {
   for (const sv tag : {"</i>", "</b>", "</u>", "<i>", "<b>", "<u>"}) text = ReplaceText(text, tag, "", true, true);
-  return ReplaceTags(ReplaceTags(text, "<font ", ""), "</font>", "");
+  text = ReplaceTags(ReplaceTags(text, "<font ", ""), "</font>", "");
+  return SsaBreaksAndSpaces(RemoveOverrideBlocks(text));
 }
 
 }  // namespace
 
 extern const TSubtitleFormat kSubRip{
     "SubRip",
-    [](const TSubtitleFile& f, int32_t i) {
-      const sv L = f.Line(i);
-      return Matches(Col(L, 1, 12), "hh:mm:ss,zzz") && Matches(Col(L, 18, 29), "hh:mm:ss,zzz") && Has(L, " --> ");
-    },
+    [](const TSubtitleFile& f, int32_t i) { return SubRipTiming(f.Line(i)).has_value(); },
+    // A text line that is only a number ("2012") is text unless a timing
+    // line follows it: then it is the next cue's counter.
     [](TReadContext& c) {
+      auto textEnds = [&](sv n, int32_t j) {
+        return SubRipTiming(n) || (Digits(n) && SubRipTiming(c.Line(j + 1)));
+      };
       ForEachLine(c, [&](sv L, int32_t i) {
-        const int32_t start = T(Col(L, 1, 12)), end = T(Col(L, 18, 29));
-        if (start < 0 || end < 0) return;
+        const auto timing = SubRipTiming(L);
+        if (!timing) return;
         int32_t stop = 0;
-        c.Store(start, end, WithoutStyleTags(c.CollectToEnd(i + 1, SubRipTextEnd, stop)));
+        c.Store(timing->Start, timing->End, WithoutMarkup(c.CollectToEnd(i + 1, textEnds, stop)));
       });
     }};
 
 extern const TSubtitleFormat kUleadDvdWorkshop{
     "Ulead DVD Workshop 2.0",
     [](const TSubtitleFile& f, int32_t i) { return Lower(f.Line(i)) == "#ulead subtitle format"; },
+    // "#FR:25.00" among the stream attributes is the rate the frames count in.
     [](TReadContext& c) {
-      int32_t i = 2;
-      while (i < c.Count() && Lower(c.Line(i)) != "#subtitle text begin") ++i;
+      double rate = c.FrameRate;
+      int32_t i = 0;
+      for (; i < c.Count() && (i < 2 || Lower(c.Line(i)) != "#subtitle text begin"); ++i) {
+        const auto stated = StartsCI(c.Line(i), "#FR:") ? Decimal(Trim(From(c.Line(i), 5))) : std::nullopt;
+        if (stated && *stated > 0) rate = *stated;
+      }
       for (++i; i < c.Count() - 2 && Lower(c.Line(i)) != "#subtitle text end";) {
         const sv S = After(c.Line(i), " ");
-        const int32_t start = FrameTimeToTime(Col(S, 1, 11), c.FrameRate);
-        const int32_t end = FrameTimeToTime(Col(S, 13, 23), c.FrameRate);
+        const int32_t start = FrameTimeToTime(Col(S, 1, 11), rate);
+        const int32_t end = FrameTimeToTime(Col(S, 13, 23), rate);
         int32_t stop = 0;
         const std::string text = c.CollectToEnd(i + 1, [](sv n) { return Starts(n, "#"); }, stop);
         StoreTimed(c, start, end, text);

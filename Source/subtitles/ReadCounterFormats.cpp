@@ -65,7 +65,7 @@ extern const TSubtitleFormat kMicroDvd{
         // Empty or zero fields borrow from the neighbours.
         if (start == 0 && i > 0) start = std::max<int64_t>(frames(SecondGroup(c.Line(i - 1), '{', '}')), 0);
         if (end == 0 && i < c.Count() - 1) end = std::max<int64_t>(frames(FirstGroup(c.Line(i + 1), '{', '}')), 0);
-        c.Store(start, end, RemoveBraceGroups(Breaks(AfterSecond(L, '}'), "|")));
+        c.Store(start, end, RemoveLineStyleMarkers(RemoveBraceGroups(Breaks(AfterSecond(L, '}'), "|"))));
       });
     }};
 
@@ -85,21 +85,33 @@ extern const TSubtitleFormat kMPlayer{
       });
     }};
 
+namespace {
+
+// A signed count of tenths of a second: files shifted earlier than the
+// media's start hold negative ones.
+std::optional<int32_t> Tenths(sv field) {
+  return Digits(Starts(field, "-") ? field.substr(1) : field) ? Int(field) : std::nullopt;
+}
+
+}  // namespace
+
 extern const TSubtitleFormat kMPlayer2{
     "MPlayer2",
     [](const TSubtitleFile& f, int32_t i) {
       const sv L = f.Line(i);
       return Starts(L, "[") && Count(L, "[") > 1 && Digits(Copy(L, 2, Pos(L, "]") - 2)) && Digits(SecondGroup(L, '[', ']'));
     },
+    // Display lines may start with the style markers "/", "\\" and "_".
     [](TReadContext& c) {
       ForEachLine(c, [&](sv L, int32_t) {
         if (!Starts(L, "[") || Count(L, "[") <= 1 || Count(L, "]") <= 1) return;
-        const sv startField = Copy(L, 2, Pos(L, "]") - 2), endField = SecondGroup(L, '[', ']');
-        const auto tenths = Digits(startField) ? Int(startField) : std::nullopt;
-        const auto endTenths = Digits(endField) ? Int(endField) : std::optional<int32_t>();
-        if (!tenths || (Digits(endField) && !endTenths)) return;
+        const sv endField = SecondGroup(L, '[', ']');
+        const auto tenths = Tenths(Copy(L, 2, Pos(L, "]") - 2));
+        const auto endTenths = Tenths(endField);
+        if (!tenths || (!endField.empty() && !endTenths)) return;
         const int64_t start = int64_t{*tenths} * 100;
-        c.Store(start, endTenths ? int64_t{*endTenths} * 100 : start + 2000, Breaks(AfterSecond(L, ']'), "|"));
+        c.Store(start, endTenths ? int64_t{*endTenths} * 100 : start + 2000,
+                RemoveLineStyleMarkers(Breaks(AfterSecond(L, ']'), "|")));
       });
     }};
 
@@ -115,16 +127,26 @@ double MpSubNumber(sv s) {
   return static_cast<float>(Decimal(text).value_or(-1));
 }
 
-bool MpSubTiming(sv L) {
-  const sv before = Before(L, " "), after = After(L, " ");
-  return IsDigits(before, ",.") || IsDigits(after, ",.");
+// A timing line holds two numbers: the wait after the previous entry and the
+// duration. A text line may start with a number ("1994 Courtney Love.").
+bool MpSubTiming(sv L) { return MpSubNumber(Before(L, " ")) > -1 && MpSubNumber(After(L, " ")) > -1; }
+
+// "FORMAT=TIME" counts seconds; "FORMAT=25" counts frames at that rate.
+// Nothing when the line is no such header.
+std::optional<double> MpSubUnitMs(sv L) {
+  if (!StartsCI(L, "FORMAT=")) return std::nullopt;
+  const sv unit = Trim(From(L, 8));
+  if (EqualsCI(unit, "TIME")) return 1000.0;
+  const auto rate = IsDigits(unit, ".") ? Decimal(unit) : std::nullopt;
+  return rate && *rate > 0 ? std::optional(1000.0 / *rate) : std::nullopt;
 }
 
-int64_t Milliseconds(double seconds) { return static_cast<int64_t>(std::nearbyint(seconds * 1000)); }
+int64_t Milliseconds(double ms) { return static_cast<int64_t>(std::nearbyint(ms)); }
 
 }  // namespace
 
-// Each time is relative to the end of the previous entry.
+// Each time is relative to the end of the previous entry; the sum is kept in
+// the file's unit, so rounding does not add up over a long file.
 extern const TSubtitleFormat kMpSub{
     "MPSub",
     [](const TSubtitleFile& f, int32_t i) {
@@ -132,16 +154,18 @@ extern const TSubtitleFormat kMpSub{
       return IsDigits(Before(L, " "), ",.") && IsDigits(After(L, " "), ",.");
     },
     [](TReadContext& c) {
-      int64_t previousEnd = 0;
+      double unitMs = 1000;
+      double previousEnd = 0;
       ForEachLine(c, [&](sv L, int32_t i) {
+        if (const auto unit = MpSubUnitMs(L)) unitMs = *unit;
         const double a = MpSubNumber(Before(L, " ")), b = MpSubNumber(After(L, " "));
         // A step of more than a day is no subtitle timing (and would not fit).
-        if (a <= -1 || b <= -1 || a > 86400 || b > 86400) return;
-        const int64_t start = Milliseconds(a) + previousEnd;
-        const int64_t end = Milliseconds(b) + start;
-        previousEnd = end;
+        if (a <= -1 || b <= -1 || a * unitMs > 864e5 || b * unitMs > 864e5) return;
+        const double start = previousEnd + a;
+        previousEnd = start + b;
         int32_t stop = 0;
-        c.Store(start, end, c.CollectToEnd(i + 1, MpSubTiming, stop));
+        c.Store(Milliseconds(start * unitMs), Milliseconds(previousEnd * unitMs),
+                c.CollectToEnd(i + 1, [](sv n) { return MpSubTiming(n); }, stop));
       });
     }};
 

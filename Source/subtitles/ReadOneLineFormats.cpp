@@ -1,6 +1,8 @@
 // Formats whose entry sits on one line: both times and the text side by side,
 // or a time whose end is taken from a neighbouring line.
 
+#include <cmath>
+
 #include "SubtitleReaders.h"
 
 namespace qx {
@@ -18,7 +20,7 @@ bool SsaTimes(sv L) {
 // Override codes such as {\pos(10,20)} are layout hints we cannot honour;
 // the text alone is shown.
 std::string SsaText(sv L) {
-  std::string text = Breaks(Trim(AfterNth(L, ',', 9)), "\\N");
+  std::string text = SsaBreaksAndSpaces(Trim(AfterNth(L, ',', 9)));
   for (const sv code : {"{\\i0}", "{\\b0}", "{\\i1}", "{\\b1}"}) text = ReplaceText(text, code, "", true, true);
   return RemoveBraceGroups(text);
 }
@@ -117,24 +119,31 @@ extern const TSubtitleFormat kCaptionsInc{
       }
     }};
 
-// The CPC-600 marker is the bytes B3 30 4E 45 4E B3 of the file's code page,
-// which reach us decoded.
-constexpr sv kCpcMarker = "\xC2\xB3"
-                          "0NEN\xC2\xB3";
+namespace {
+
+// The CPC-600 marker is the bytes B3 30 4E 45 4E B3 of the author's code
+// page: "?0NEN?" as decoded here. The length of the one at column 12, 0 when
+// the first marker of the line is not there.
+size_t CpcMarkerAt12(sv L) {
+  size_t length = 0;
+  return FindByteMarker(L, "?0NEN?", 0, length) == 11 ? length : 0;
+}
+
+bool CpcLine(sv L) { return Matches(Col(L, 1, 11), "hh:mm:ss:zz") && CpcMarkerAt12(L) > 0; }
+
+}  // namespace
 
 extern const TSubtitleFormat kCpc600{
     "CPC-600",
     [](const TSubtitleFile& f, int32_t i) {
       const TProbeLines p(f, i);
-      return Matches(Col(p.L, 1, 11), "hh:mm:ss:zz") && Matches(Col(p.N, 1, 11), "hh:mm:ss:zz") &&
-             PosCI(p.L, kCpcMarker) == 12 && PosCI(p.N, kCpcMarker) == 12;
+      return CpcLine(p.L) && CpcLine(p.N);
     },
     [](TReadContext& c) {
       for (int32_t i = 0; i + 1 < c.Count(); ++i) {
         const sv L = c.Line(i), N = c.Line(i + 1);
-        if (Matches(Col(L, 1, 11), "hh:mm:ss:zz") && Matches(Col(N, 1, 11), "hh:mm:ss:zz") &&
-            PosCI(L, kCpcMarker) == 12 && PosCI(N, kCpcMarker) == 12)
-          c.Store(T(Col(L, 1, 11)), T(Col(N, 1, 11)), Breaks(From(L, 12 + static_cast<int64_t>(kCpcMarker.size())), "\\"));
+        if (CpcLine(L) && CpcLine(N))
+          c.Store(T(Col(L, 1, 11)), T(Col(N, 1, 11)), Breaks(From(L, 12 + static_cast<int64_t>(CpcMarkerAt12(L))), "\\"));
       }
     }};
 
@@ -169,19 +178,31 @@ extern const TSubtitleFormat kDvdSubtitleSystem{
     },
     [](TReadContext& c) { ReadColumns<1, 13, 11, 25>(c, "//"); }};
 
+namespace {
+
+// "0:00:01.00 0:00:03.00" or, as many files have it, "00:00:01.00 00:00:03.00".
+bool JacoSubShortHours(sv L) { return Matches(Col(L, 1, 10), "h:mm:ss.zz"); }
+
+bool JacoSubTimes(sv L) {
+  return (JacoSubShortHours(L) && Matches(Col(L, 12, 21), "h:mm:ss.zz")) ||
+         (Matches(Col(L, 1, 11), "hh:mm:ss.zz") && Col(L, 12, 12) == " " && Matches(Col(L, 13, 23), "hh:mm:ss.zz"));
+}
+
+}  // namespace
+
 extern const TSubtitleFormat kJacoSub{
     "JACOSub 2.7+",
     [](const TSubtitleFile& f, int32_t i) {
       const sv L = f.Line(i);
       const int64_t comma = Pos(L, ",");
-      return Matches(Col(L, 1, 10), "h:mm:ss.zz") && Matches(Col(L, 12, 21), "h:mm:ss.zz") && comma != 11 &&
-             comma != 12 && !Has(L, "\t");
+      return JacoSubTimes(L) && comma != 11 && comma != 12 && !Has(L, "\t");
     },
     [](TReadContext& c) {
       ForEachLine(c, [&](sv L, int32_t) {
         const int64_t brace = Pos(L, "}");
         const std::string text = Breaks(Trim(From(L, brace > 0 ? brace + 2 : 2)), "\\n");
-        StoreTimed(c, T(Col(L, 1, 10)), T(Col(L, 12, 21)), text);
+        const bool shortHours = JacoSubShortHours(L);
+        StoreTimed(c, T(shortHours ? Col(L, 1, 10) : Col(L, 1, 11)), T(shortHours ? Col(L, 12, 21) : Col(L, 13, 23)), text);
       });
     }};
 
@@ -218,11 +239,24 @@ extern const TSubtitleFormat kMacDvdStudioPro{
       });
     }};
 
+namespace {
+
+// A second "hh:mm:ss:zz" right after the first time (past spaces and a
+// comma): a line with both times, which OVR lines never have.
+bool SecondFrameTime(sv L) {
+  sv rest = Trim(From(L, 12));
+  if (Starts(rest, ",")) rest = Trim(rest.substr(1));
+  return Matches(Col(rest, 1, 11), "hh:mm:ss:zz");
+}
+
+}  // namespace
+
 extern const TSubtitleFormat kOvrScript{
     "OVR Script",
     [](const TSubtitleFile& f, int32_t i) {
       const TProbeLines p(f, i);
-      return Matches(Col(p.L, 1, 11), "hh:mm:ss:zz") && Col(p.L, 12, 12) == " " && Matches(Col(p.N, 1, 11), "hh:mm:ss:zz");
+      return Matches(Col(p.L, 1, 11), "hh:mm:ss:zz") && Col(p.L, 12, 12) == " " && !SecondFrameTime(p.L) &&
+             Matches(Col(p.N, 1, 11), "hh:mm:ss:zz");
     },
     [](TReadContext& c) {
       ReadUntilNextClock(
@@ -252,6 +286,36 @@ extern const TSubtitleFormat kPowerDivX{
       });
     }};
 
+namespace {
+
+// The header's "{timeScale:30}": stamps count 1/30 seconds after the point.
+// 0 when the header names none.
+double QuickTimeScale(const TReadContext& c) {
+  for (int32_t i = 0; i < c.Count() && !Starts(c.Line(i), "["); ++i) {
+    const int64_t at = PosCI(c.Line(i), "{timeScale:");
+    if (at == 0) continue;
+    const sv value = From(c.Line(i), at + 11);
+    const auto scale = Int(Before(value, "}"));
+    return scale && *scale > 0 ? *scale : 0;
+  }
+  return 0;
+}
+
+// A stamp "[hh:mm:ss.ff]"; with a time scale the digits after the point count
+// ticks of the scale, else they are a decimal fraction.
+int64_t QuickTimeStamp(sv L, double timeScale) {
+  const int64_t close = Pos(L, "]");
+  const sv stamp = close > 0 ? Copy(L, 2, close - 2) : Col(L, 2, 12);
+  const int32_t time = T(stamp);
+  if (time < 0 || timeScale <= 0) return time;
+  const auto ticks = Int(After(stamp, "."));
+  const int32_t clock = T(Before(stamp, "."));
+  if (!ticks || clock < 0) return time;
+  return clock + static_cast<int64_t>(std::nearbyint(*ticks * 1000.0 / timeScale));
+}
+
+}  // namespace
+
 extern const TSubtitleFormat kQuickTimeText{
     "QuickTime Text",
     [](const TSubtitleFile& f, int32_t i) {
@@ -261,11 +325,13 @@ extern const TSubtitleFormat kQuickTimeText{
       return stamp(p.L) && stamp(p.N2);
     },
     [](TReadContext& c) {
+      const double timeScale = QuickTimeScale(c);
+      auto stamp = [&](sv L) { return QuickTimeStamp(L, timeScale); };
       for (int32_t i = 0; i + 2 < c.Count(); ++i) {
-        const int32_t start = T(Col(c.Line(i), 2, 12));
+        const int64_t start = stamp(c.Line(i));
         const sv N = c.Line(i + 1);
         if (start < 0 || Starts(N, "[") || Pos(N, "]") == 13) continue;
-        c.Store(start, EndFrom(c, i, 2, start, [](sv n) { return T(Col(n, 2, 12)); }), std::string(N));
+        c.Store(start, EndFrom(c, i, 2, start, stamp), std::string(N));
       }
     }};
 
@@ -296,13 +362,26 @@ extern const TSubtitleFormat kSpruceDvdMaestro{
     },
     [](TReadContext& c) { ReadFrameColumns<7, 19, 31>(c, ""); }};
 
+namespace {
+
+// "00:00:01:10,00:00:03:00,text", with or without spaces around the commas.
+bool SpruceTimes(sv L) {
+  return Count(L, ",") >= 2 && Matches(Trim(Field(L, ',', 1)), "hh:mm:ss:zz") &&
+         Matches(Trim(Field(L, ',', 2)), "hh:mm:ss:zz");
+}
+
+}  // namespace
+
 extern const TSubtitleFormat kSpruceSubtitleFile{
     "Spruce Subtitle File",
-    [](const TSubtitleFile& f, int32_t i) {
-      const sv L = f.Line(i);
-      return TwoFrameTimes(L, 1, 13) && Count(Col(L, 1, 24), ",") == 2 && Pos(L, ",") == 12;
-    },
-    [](TReadContext& c) { ReadFrameColumns<1, 13, 25>(c, "|"); }};
+    [](const TSubtitleFile& f, int32_t i) { return SpruceTimes(f.Line(i)); },
+    [](TReadContext& c) {
+      ForEachLine(c, [&](sv L, int32_t) {
+        if (!SpruceTimes(L)) return;
+        StoreTimed(c, FrameTimeToTime(Trim(Field(L, ',', 1)), c.FrameRate),
+                   FrameTimeToTime(Trim(Field(L, ',', 2)), c.FrameRate), Breaks(Trim(AfterNth(L, ',', 2)), "|"));
+      });
+    }};
 
 extern const TSubtitleFormat kStreamSubTextPlayer{
     "Stream SubText Player",

@@ -38,9 +38,15 @@ std::string BreakBefore(sv s, std::initializer_list<sv> markers, bool ignoreCase
 
 // --- Captions DAT and Captions DAT Text ---
 
-// The text marker of Captions DAT is the bytes 42 F0 20 E9 of the file's code
-// page, which reach us decoded.
+// The text marker of Captions DAT is the bytes 42 F0 20 E9 of the author's
+// code page: "B? ?" as decoded here, made canonical before reading.
+constexpr sv kDatTextMarkerPattern = "B? ?";
 constexpr sv kDatTextMarker = "B\xC3\xB0 \xC3\xA9";
+
+bool HasDatTextMarker(sv L) {
+  size_t length = 0;
+  return FindByteMarker(L, kDatTextMarkerPattern, 0, length) != npos;
+}
 
 sv DatDisplayLine(sv L) {
   const size_t spaces = L.find("     ");
@@ -51,8 +57,12 @@ sv DatTextDisplayLine(sv L) { return AfterNth(L, ' ', 3); }
 
 bool FourteenDigits(sv s) { return s.size() == 14 && Digits(s); }
 
-void ReadCaptionsDat(TReadContext& c, sv entryMarker, sv textMarker, sv (*displayLine)(sv)) {
-  Rebreak(c.Lines, [&](sv s) { return BreakBefore(s, {entryMarker, textMarker}, false); });
+// A text marker Pattern, when given, is first replaced by TextMarker.
+void ReadCaptionsDat(TReadContext& c, sv entryMarker, sv textMarker, sv (*displayLine)(sv), sv pattern = {}) {
+  Rebreak(c.Lines, [&](sv s) {
+    return BreakBefore(pattern.empty() ? std::string(s) : CanonicalMarkers(s, pattern, textMarker),
+                       {entryMarker, textMarker}, false);
+  });
   ForEachLine(c, [&](sv L, int32_t i) {
     if (!Starts(L, entryMarker) || !Digits(Col(L, 3, 16))) return;
     const int64_t start = IntOr(Col(L, 3, 10), 0);
@@ -73,9 +83,9 @@ extern const TSubtitleFormat kCaptionsDat{
     [](const TSubtitleFile& f, int32_t i) {
       const TProbeLines p(f, i);
       const int64_t at = Pos(p.L, "#S");
-      return at > 0 && FourteenDigits(Copy(p.L, at + 2, 14)) && (Has(p.L, kDatTextMarker) || Has(p.N, kDatTextMarker));
+      return at > 0 && FourteenDigits(Copy(p.L, at + 2, 14)) && (HasDatTextMarker(p.L) || HasDatTextMarker(p.N));
     },
-    [](TReadContext& c) { ReadCaptionsDat(c, "#S", kDatTextMarker, DatDisplayLine); }};
+    [](TReadContext& c) { ReadCaptionsDat(c, "#S", kDatTextMarker, DatDisplayLine, kDatTextMarkerPattern); }};
 
 extern const TSubtitleFormat kCaptionsDatText{
     "Captions DAT Text",
@@ -198,29 +208,85 @@ sv QuotedAttribute(sv L, sv attribute) {
   return close == npos ? L.substr(from) : L.substr(from, close - from);
 }
 
-int32_t RealTimeValue(sv L, sv attribute) {
-  const sv value = QuotedAttribute(L, attribute);
-  return value.size() == 8 ? T("00:" + std::string(value)) : T(value);
+// RealText seconds, "ss", "ss.f" or ".f", in milliseconds (fraction digits
+// beyond the third are ignored).
+std::optional<int64_t> RealTextSeconds(sv field) {
+  const size_t point = field.find('.');
+  const sv whole = field.substr(0, point);
+  const sv fraction = point == npos ? sv{} : field.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  const auto seconds = whole.empty() ? std::optional<int32_t>(0) : Digits(whole) ? Int(whole) : std::nullopt;
+  if (!seconds || (point != npos && !Digits(fraction))) return std::nullopt;
+  std::string ms(fraction.substr(0, 3));
+  ms.resize(3, '0');
+  return int64_t{*seconds} * 1000 + IntOr(ms, 0);
 }
 
-bool RealTimeLine(sv L) { return HasCI(L, "<time") && HasCI(L, "begin=\"") && HasCI(L, "end=\""); }
+// A RealText clock value: [[[days:]hours:]minutes:]seconds, with an optional
+// "s" at the end ("3", "3.5", "1:20", "0:03:24.8"); -1 when it is not one.
+int64_t RealTextTime(sv value) {
+  if (value.ends_with('s')) value.remove_suffix(1);
+  int64_t ms = 0;
+  for (const int64_t unit : {1000, 60000, 3600000, 86400000}) {
+    const size_t colon = value.rfind(':');
+    const sv field = colon == npos ? value : value.substr(colon + 1);
+    const auto count = Digits(field) ? Int(field) : std::nullopt;
+    const auto part = unit == 1000 ? RealTextSeconds(field) : count ? std::optional(*count * unit) : std::nullopt;
+    if (!part) return -1;
+    ms += *part;
+    if (colon == npos) return ms;
+    value = value.substr(0, colon);
+  }
+  return -1;
+}
+
+int64_t RealTimeValue(sv L, sv attribute) { return RealTextTime(QuotedAttribute(L, attribute)); }
+
+bool RealTimeLine(sv L) { return HasCI(L, "<time") && HasCI(L, "begin=\""); }
+
+// An end, when given, must be a time too.
+bool RealTimeEndValid(sv L) { return !HasCI(L, "end=\"") || RealTimeValue(L, "end=\"") >= 0; }
+
+// "<br>" and "<br/>" break the line (one before the next <time> breaks nothing).
+std::string RealTimeText(sv caption) {
+  const std::string text = RemoveTags(ReplaceTags(Trim(caption), "<br", "\r\n"));
+  return DecodeCharacterReferences(Trim(text));
+}
+
+// What follows the <window ...> tag of a line; "" without one.
+sv AfterWindowTag(sv L) {
+  const size_t at = Find(L, "<window", 0, true);
+  return at == npos ? sv{} : After(L.substr(at), ">");
+}
+
+// The caption: after "<clear/>", or else after the <time> tag itself.
+sv RealTimeCaption(sv L) {
+  const int64_t clear = PosCI(L, "<clear/>");
+  return clear > 0 ? From(L, clear + 8) : After(L, ">");
+}
 
 }  // namespace
 
+// Most files give only begin=: a caption then lasts until the next one.
+// Text in the window before the first <time> shows from the start.
 extern const TSubtitleFormat kRealTime{
     "RealTime",
     [](const TSubtitleFile& f, int32_t i) {
       const sv L = f.Line(i);
-      return RealTimeLine(L) && T(QuotedAttribute(L, "begin=\"")) >= 0 && T(QuotedAttribute(L, "end=\"")) >= 0;
+      return RealTimeLine(L) && RealTimeValue(L, "begin=\"") >= 0 && RealTimeEndValid(L);
     },
     [](TReadContext& c) {
       Rebreak(c.Lines, [](sv s) { return BreakBefore(s, {"<time"}, true); });
-      ForEachLine(c, [&](sv L, int32_t) {
-        const int32_t start = RealTimeValue(L, "begin=\""), end = RealTimeValue(L, "end=\"");
-        if (start < 0 || end < 0 || !RealTimeLine(L)) return;
-        const int64_t clear = PosCI(L, "<clear/>");
-        const std::string text = Breaks(Trim(From(L, clear > 0 ? clear + 8 : 8)), "<br>");
-        c.Store(start, end, RemoveTags(text));
+      ForEachLine(c, [&](sv L, int32_t i) {
+        const sv next = c.Line(i + 1);
+        const int64_t nextBegin = RealTimeLine(next) ? RealTimeValue(next, "begin=\"") : -1;
+        if (!RealTimeLine(L)) {
+          if (nextBegin >= 0) c.Store(0, nextBegin, RealTimeText(AfterWindowTag(L)));
+          return;
+        }
+        const int64_t start = RealTimeValue(L, "begin=\"");
+        const int64_t end = HasCI(L, "end=\"") ? RealTimeValue(L, "end=\"") : nextBegin >= 0 ? nextBegin : start + 2000;
+        if (start >= 0 && end >= 0) c.Store(start, end, RealTimeText(RealTimeCaption(L)));
       });
     }};
 
@@ -282,14 +348,16 @@ sv SyncValue(sv L) {
 }
 
 std::string SamiText(sv L) {
-  std::string text = ReplaceText(ReplaceTags(L, "<br", "\r\n"), "&nbsp;", " ", true, true);
-  text = ReplaceText(text, "&quote;", "\"", true, true);
-  text = ReplaceText(text, "&quot;", "\"", true, true);
-  return RemoveTags(Trim(text));
+  const std::string text = RemoveTags(Trim(ReplaceTags(L, "<br", "\r\n")));
+  return std::string(Trim(DecodeCharacterReferences(text)));
 }
+
+bool SyncLine(sv L) { return StartsCI(L, "<sync start="); }
 
 }  // namespace
 
+// A caption shows until the next <SYNC>, whether that one clears the screen
+// (<P>&nbsp;</P>) or brings the next caption.
 extern const TSubtitleFormat kSami{
     "SAMI Captioning",
     [](const TSubtitleFile& f, int32_t i) {
@@ -298,16 +366,18 @@ extern const TSubtitleFormat kSami{
     },
     [](TReadContext& c) {
       Rebreak(c.Lines, RebreakSami);
-      for (int32_t j = 0; j + 2 < c.Count(); ++j) {
+      int32_t next = 0;
+      for (int32_t j = 0; j + 1 < c.Count(); ++j) {
         const sv L = c.Line(j);
-        if (!StartsCI(L, "<sync start=") || Pos(L, ">") <= 13) continue;
+        if (!SyncLine(L) || Pos(L, ">") <= 13) continue;
         const sv value = SyncValue(L);
         const auto start = Digits(value) ? Int(value) : std::optional<int32_t>(0);
-        const sv after = c.Line(j + 2);
-        const sv nextValue = HasCI(after, "<sync start=") ? SyncValue(after) : sv{};
-        const auto next = Digits(nextValue) ? Int(nextValue) : std::nullopt;
-        if (!start || (Digits(nextValue) && !next)) continue;
-        c.Store(*start, next ? int64_t{*next} : int64_t{*start} + 2000, SamiText(c.Line(j + 1)));
+        next = std::max(next, j + 1);
+        while (next < c.Count() && !SyncLine(c.Line(next))) ++next;
+        const sv nextValue = next < c.Count() ? SyncValue(c.Line(next)) : sv{};
+        const auto end = Digits(nextValue) ? Int(nextValue) : std::nullopt;
+        if (!start || (Digits(nextValue) && !end)) continue;
+        c.Store(*start, end ? int64_t{*end} : int64_t{*start} + 2000, SamiText(c.Line(j + 1)));
       }
     }};
 

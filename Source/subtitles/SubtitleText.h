@@ -84,4 +84,26 @@ std::string ReplaceTags(sv s, sv prefix, sv replacement);
 // first ">" after it (or through the end).
 std::string RemoveTags(sv s);
 
+// Character references of the HTML-like formats: "&#233;", "&#xE9;" and the
+// named entities of HTML 4 ("&amp;", "&eacute;"...); "&nbsp;" becomes a plain
+// space. Numbers 128 to 159 mean the Windows-1252 characters, as in HTML;
+// unknown names stay as written.
+std::string DecodeCharacterReferences(sv s);
+// SSA codes that editors carry into other formats or that the SSA readers
+// do not show: "\N" (and "\n") break the line, "\h" is a space.
+std::string SsaBreaksAndSpaces(sv s);
+// Removes SSA override blocks: every "{\" through the next "}".
+std::string RemoveOverrideBlocks(sv s);
+// Markers that formats write as bytes of the author's code page (0xB3, 0xF0)
+// reach us as whatever character the file's code page gives those bytes. In
+// Pattern, "?" stands for any one character outside ASCII; letters match
+// either case. FindByteMarker gives the 0-based position of the first match
+// at or after From (npos when none) and its length in Length.
+size_t FindByteMarker(sv s, sv pattern, size_t from, size_t& length);
+// Every match of Pattern replaced by Canonical.
+std::string CanonicalMarkers(sv s, sv pattern, sv canonical);
+// Removes the style markers at the start of each display line of MPL2 and
+// MicroDVD texts: "/" italic, "\" bold, "_" underline.
+std::string RemoveLineStyleMarkers(sv s);
+
 }  // namespace qx::subs

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "QXTextEncoding.h"
 #include "UFunctions.h"
 
 namespace qx {
@@ -28,15 +27,15 @@ std::string_view TrimControls(std::string_view text) {
 
 // --- TSubtitleFile ---
 
-void TSubtitleFile::LoadFromFile(const std::string& fileName, bool trim) {
+void TSubtitleFile::LoadFromFile(const std::string& fileName, bool trim, std::string_view encoding) {
   std::string bytes;
   if (!ReadFileBytes(fileName, kMaxSubtitleFileSize, bytes)) bytes.clear();
-  LoadFromBytes(bytes, trim);
+  LoadFromBytes(bytes, trim, encoding);
 }
 
-void TSubtitleFile::LoadFromBytes(std::string_view bytes, bool trim) {
+void TSubtitleFile::LoadFromBytes(std::string_view bytes, bool trim, std::string_view encoding) {
   Clear();
-  const std::string text = DecodeText(bytes);
+  const std::string text = DecodeSubtitleText(bytes, encoding);
   std::string_view rest(text);
   if (const size_t eof = rest.find('\x1A'); eof != std::string_view::npos) rest = rest.substr(0, eof);
   while (!rest.empty()) {
@@ -153,6 +152,12 @@ void TSubtitles::SetCapacity(int32_t newCapacity) {
   else
     FItems.reserve(static_cast<size_t>(newCapacity));
   FCapacity = newCapacity;
+}
+
+void TSubtitles::SortByStart() {
+  auto earlier = [](const TSubtitleItem& a, const TSubtitleItem& b) { return a.InitialTime < b.InitialTime; };
+  if (std::is_sorted(FItems.begin(), FItems.end(), earlier)) return;
+  std::stable_sort(FItems.begin(), FItems.end(), earlier);
 }
 
 TSubtitleItem TSubtitles::Items(int32_t index) const {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "SubtitleEncoding.h"
+
 namespace qx {
 
 // Files larger than this are not subtitle files; they read as empty so that a
@@ -20,12 +22,13 @@ inline constexpr int64_t kMaxSubtitleFileSize = 64 * 1024 * 1024;
 // gives "", writing or deleting outside it does nothing.
 class TSubtitleFile {
  public:
-  // Reads FileName (decoded to UTF-8, see QXTextEncoding.h) line by line. A line
-  // ends at LF or CR LF; a lone CR stays in the line; character 26 ends the
-  // file. A file that cannot be read leaves the list empty.
-  void LoadFromFile(const std::string& FileName, bool Trim);
+  // Reads FileName (decoded to UTF-8 from Encoding, see SubtitleEncoding.h)
+  // line by line. A line ends at LF or CR LF; a lone CR stays in the line;
+  // character 26 ends the file. A file that cannot be read leaves the list
+  // empty.
+  void LoadFromFile(const std::string& FileName, bool Trim, std::string_view Encoding = AutoSubtitleEncoding);
   // The same from bytes already in memory.
-  void LoadFromBytes(std::string_view Bytes, bool Trim);
+  void LoadFromBytes(std::string_view Bytes, bool Trim, std::string_view Encoding = AutoSubtitleEncoding);
 
   // Inserts at Count; returns Count as it was, whether or not the line was kept.
   int32_t Add(std::string_view Text, bool Trim);
@@ -67,7 +70,7 @@ struct TSubtitleItem {
 
 inline constexpr uint8_t kNoSubtitleFormat = 255;
 
-// The track: entries in the order the reader added them, never sorted.
+// The track: entries in the order the reader added them until SortByStart.
 class TSubtitles {
  public:
   TSubtitles() = default;
@@ -89,6 +92,9 @@ class TSubtitles {
   TSubtitleItem Items(int32_t Index) const;
   // Read-only view for the time lookup.
   const std::vector<TSubtitleItem>& All() const { return FItems; }
+
+  // Orders the entries by InitialTime, keeping their order among equal starts.
+  void SortByStart();
 
   uint8_t FormatIndex() const { return FFormatIndex; }
   void SetFormatIndex(uint8_t Index) { FFormatIndex = Index; }

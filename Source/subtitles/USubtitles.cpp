@@ -6,9 +6,9 @@
 namespace qx {
 
 bool LoadSubtitles(std::unique_ptr<TSubtitles>& track, const std::string& fileName, uint8_t formatIndex,
-                   bool append, bool clearFirst, float frameRate) {
+                   bool append, bool clearFirst, float frameRate, std::string_view encoding) {
   TSubtitleFile lines;
-  lines.LoadFromFile(fileName, true);
+  lines.LoadFromFile(fileName, true, encoding);
   return LoadSubtitlesFromLines(track, lines, formatIndex, append, clearFirst, frameRate);
 }
 
@@ -26,6 +26,10 @@ bool LoadSubtitlesFromLines(std::unique_ptr<TSubtitles>& track, TSubtitleFile& l
     FreeSubtitles(track);
     return false;
   }
+  // Files list their entries out of time order often enough (an editor's
+  // insertions, two speakers timed separately), and the time lookup needs
+  // them in order.
+  track->SortByStart();
   track->SetCapacity(track->Count());
   return true;
 }

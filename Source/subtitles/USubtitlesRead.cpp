@@ -1,5 +1,6 @@
 #include "USubtitlesRead.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,10 @@ void TReadContext::Store(int64_t start, int64_t end, std::string text) {
   if (Spent()) return;
   start += FOffset;
   end += FOffset;
+  // Files shifted earlier than the media's start (by a resynchronising
+  // editor) hold entries that begin before zero: the part after zero shows.
+  if (end < 0) return;
+  start = std::max<int64_t>(start, 0);
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
   constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
   if (start < kMin || start > kMax || end < kMin || end > kMax) return;

@@ -26,8 +26,9 @@ namespace qx {
 inline constexpr int kSubtitleFormatCount = 57;
 
 // What a reader works on. Store() applies the shared rules: both times move
-// by Offset; blank texts, reversed ranges and times outside 32 bits are
-// dropped. The text budget keeps hostile files from making a track many
+// by Offset; blank texts, reversed ranges, entries that end before zero and
+// times outside 32 bits are dropped; an entry that starts before zero starts
+// at zero. The text budget keeps hostile files from making a track many
 // times larger than the file (a text joined from every later line, for every
 // line): once spent, Store() stores nothing and Collect() stops at once.
 class TReadContext {

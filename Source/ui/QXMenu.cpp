@@ -239,7 +239,8 @@ QImage TQXMenu::DrawMenuItem(const TQXMenuItemView& Item, int W, int H) const {
   QImage View = SurfaceImage(Work);
   {
     QPainter P(&View);
-    if (!FGradient.isNull()) P.drawImage(0, 0, FGradient);
+    // Its columns are solid, so an item taller than the gradient gets it stretched.
+    if (!FGradient.isNull()) P.drawImage(QRect(0, 0, IconColumn, std::max(H, IconColumn)), FGradient);
     else Work.FillRect(0, 0, IconColumn, H, Opaque(IconBarColor));
   }
   Work.FillRect(IconColumn, 0, W, H, Opaque(BackColor));

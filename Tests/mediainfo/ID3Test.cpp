@@ -14,6 +14,7 @@
 
 using namespace qx;
 using namespace qxtest;
+using namespace std::string_literals;
 
 namespace {
 
@@ -321,4 +322,151 @@ TEST(ID3v2, PlainSizesIn24) {
   EXPECT_TRUE(Utf8(file.ID3v2Tag()->title()) == title);
   EXPECT_EQ(Utf8(file.ID3v2Tag()->artist()), "Art");
   EXPECT_EQ(Utf8(file.ID3v2Tag()->album()), "Alb");
+}
+
+namespace {
+
+using TFrameList = std::vector<std::pair<std::string, std::string>>;
+
+TFrameList FramesOf(const std::string& path) {
+  TFrameList out;
+  const TQXID3v2Tag tag(path);
+  for (const TID3v2Frame& frame : tag.Frames()) out.emplace_back(frame.Id, frame.Data);
+  return out;
+}
+
+std::string Latin1Frame(int version, const std::string& id, const std::string& text) {
+  return ID3v2Frame(version, id, std::string(1, '\0') + text);
+}
+
+}  // namespace
+
+// A write changes exactly the frames of the edited fields: frames the reader
+// maps to fields keep their bytes (a genre reference, track texts that are not
+// a number, 2.4 multi-value frames, duplicates, the recording time), an edited
+// field replaces the frame it was read from in place, a new field is added at
+// the end and a cleared field leaves no frame behind.
+TEST(ID3v2, WriteChangesOnlyEditedFrames) {
+  using TEdit = void (*)(TQXID3v2Tag&);
+  const struct {
+    const char* Name;
+    int Version;
+    TFrameList Frames;
+    TEdit Edit;
+    TFrameList Expected;  // empty: Frames, plus TALB "New" at the end
+  } cases[] = {
+      {"2.3 reference genre, 0/0", 3, {{"TCON", "\x00(8)"s}, {"TRCK", "\x00" "0/0"s}}, nullptr, {}},
+      {"2.3 track Side A", 3, {{"TRCK", "\x00Side A"s}, {"TYER", "\x00" "0"s}}, nullptr, {}},
+      {"2.3 track 70000", 3, {{"TRCK", "\x00" "70000"s}}, nullptr, {}},
+      {"2.4 multi-value and recording time", 4,
+       {{"TPE1", "\x03" "A\0B"s}, {"TCON", "\x03Rock\0Pop"s}, {"TCOM", "\x00" "C1"s}, {"TCOM", "\x00" "C2"s},
+        {"TDRC", "\x00" "2004-05-06"s}},
+       nullptr, {}},
+      {"2.4 edits replace in place", 4,
+       {{"TIT2", "\x00Old"s}, {"TCOM", "\x00" "C1"s}, {"TCOM", "\x00" "C2"s}, {"TDRC", "\x00" "2004-05-06"s},
+        {"TXXX", "\x00x\0y"s}},
+       [](TQXID3v2Tag& t) { t.Title = "New", t.Composer = "C3", t.Year = "2005"; },
+       {{"TIT2", "\x00New"s}, {"TCOM", "\x00" "C1"s}, {"TCOM", "\x00" "C3"s}, {"TDRC", "\x00" "2005"s},
+        {"TXXX", "\x00x\0y"s}}},
+      {"2.3 cleared field", 3, {{"TIT2", "\x00" "A"s}, {"TPE1", "\x00P"s}, {"TIT2", "\x00" "B"s}},
+       [](TQXID3v2Tag& t) { t.Title.clear(), t.Track = 4; }, {{"TPE1", "\x00P"s}, {"TRCK", "\x00" "4"s}}},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    std::string frames;
+    for (const auto& [id, data] : c.Frames) frames += ID3v2Frame(c.Version, id, data);
+    const std::string path = dir.File("e.mp3");
+    WriteFile(path, ID3v2Tag(c.Version, frames, 0, 64) + MPEGFrames(3));
+    TQXID3v2Tag tag(path);
+    TFrameList expected = c.Expected.empty() ? c.Frames : c.Expected;
+    if (c.Edit) {
+      c.Edit(tag);
+    } else {
+      tag.Album = "New";
+      expected.emplace_back("TALB", "\x00New"s);
+    }
+    ASSERT_TRUE(tag.Write()) << c.Name;
+    EXPECT_EQ(FramesOf(path), expected) << c.Name;
+  }
+}
+
+// The comment and link edited are the frames without a description: frames
+// with one (notes of other programs) are shown only while there is no other,
+// and never rewritten; an edit adds the plain frame beside them.
+TEST(ID3v2, DescribedCommentsAndLinksStay) {
+  const TFrameList described = {{"COMM", "\x00" "engiTunNORM\0 000001"s},
+                                {"COMM", "\x00" "engiTunPGAP\0" "0"s},
+                                {"COMM", "\x00" "engID3v1 Comment\0old"s},
+                                {"WXXX", "\x00" "Fanpage\0http://fans.example"s}};
+  std::string frames;
+  for (const auto& [id, data] : described) frames += ID3v2Frame(3, id, data);
+  TTempDir dir;
+  const std::string path = dir.File("d.mp3");
+  WriteFile(path, ID3v2Tag(3, frames) + MPEGFrames(3));
+  TQXID3v2Tag tag(path);
+  EXPECT_EQ(tag.Comment, "000001");
+  EXPECT_EQ(tag.Link, "http://fans.example");
+  tag.Comment = "Mine";
+  tag.Link = "http://mine.example";
+  ASSERT_TRUE(tag.Write());
+  TFrameList expected = described;
+  expected.emplace_back("COMM", "\x00" "eng\0Mine"s);
+  expected.emplace_back("WXXX", "\x00\0http://mine.example"s);
+  EXPECT_EQ(FramesOf(path), expected);
+  const TQXID3v2Tag reread(path);
+  EXPECT_EQ(reread.Comment, "Mine");
+  EXPECT_EQ(reread.Link, "http://mine.example");
+  TagLib::MPEG::File file(path.c_str());
+  EXPECT_EQ(Utf8(file.ID3v2Tag()->comment()), "Mine");
+}
+
+// A 2.4 header that announces an extended header it does not have is read as
+// if it did not announce one, and a write keeps its frames.
+TEST(ID3v2, ExtendedHeaderFlagWithoutHeader) {
+  const std::string frames = Latin1Frame(4, "TIT2", "Bogus") + Latin1Frame(4, "TPE1", "Art");
+  const struct {
+    const char* Name;
+    std::string Tag;
+  } cases[] = {
+      {"flag without header", ID3v2Tag(4, frames, 0x40, 20)},
+      {"real extended header", ID3v2Tag(4, SyncSafe(6) + std::string("\x01\x00", 2) + frames, 0x40, 20)},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.File("x.mp3");
+    WriteFile(path, c.Tag + MPEGFrames(3));
+    TQXID3v2Tag tag(path);
+    EXPECT_EQ(tag.Title, "Bogus") << c.Name;
+    EXPECT_EQ(tag.Artist, "Art") << c.Name;
+    tag.Album = "Alb";
+    ASSERT_TRUE(tag.Write()) << c.Name;
+    const TQXID3v2Tag reread(path);
+    EXPECT_EQ(reread.Title, "Bogus") << c.Name;
+    EXPECT_EQ(reread.Artist, "Art") << c.Name;
+    EXPECT_EQ(reread.Album, "Alb") << c.Name;
+  }
+}
+
+// A write keeps the genre byte while the genre is not edited (255 and the
+// numbers other programs name beyond 147 included); none is written as 255.
+TEST(ID3v1, GenreByteKeptUnlessEdited) {
+  const struct {
+    unsigned char Stored;
+    const char* Genre;  // nullptr: not edited
+    unsigned char Written;
+  } cases[] = {
+      {255, nullptr, 255}, {148, nullptr, 148}, {149, nullptr, 149}, {200, nullptr, 200}, {17, nullptr, 17},
+      {17, "", 255},       {200, "Rock", 17},   {255, "Pop", 13},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.File("g.mp3");
+    WriteFile(path, MPEGFrames(2) + Trailer(0, 3, c.Stored));
+    TQXID3v1Tag tag(path);
+    tag.Title = "Edited";
+    if (c.Genre) tag.GenreId = TQXID3v1Tag::GenreIndex(c.Genre);
+    ASSERT_TRUE(tag.Write()) << int(c.Stored);
+    const std::string after = ReadFile(path);
+    EXPECT_EQ(static_cast<unsigned char>(after.back()), c.Written) << int(c.Stored) << " " << (c.Genre ? c.Genre : "-");
+  }
 }

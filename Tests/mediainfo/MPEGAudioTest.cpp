@@ -9,6 +9,7 @@
 
 using namespace qx;
 using namespace qxtest;
+using namespace std::string_literals;
 
 namespace {
 
@@ -121,4 +122,33 @@ TEST(MPEGAudio, BitRateAndTrailer) {
   EXPECT_EQ(tagged.Frames, 41);
   EXPECT_EQ(tagged.Duration, 1069);
   EXPECT_EQ(tagged.ID3v1.Title, "Title");
+}
+
+// Files other encoders and taggers write: a constant bit rate file whose
+// "Info" header sits in a smaller first frame (the frame count, not that
+// frame's bit rate, gives the length), and audio after two ID3v2 tags in a row.
+TEST(MPEGAudio, InfoHeaderAndTwoTags) {
+  std::string infoFrame = Frames(std::string("\xFF\xFB\x50\x00", 4), 208, 1);  // 64 kbit/s
+  infoFrame.replace(36, 16, "Info" + Be32(3) + Be32(100) + Be32(100 * 417));
+  const std::string twoTags = ID3v2Tag(4, ID3v2Frame(4, "TIT2", "\x03New"s), 0, 100) +
+                              ID3v2Tag(3, ID3v2Frame(3, "TIT2", "\x00Old"s), 0, 4000);
+  const struct {
+    const char* Name;
+    std::string Data;
+    int32_t Frames;
+    int32_t Duration;
+  } cases[] = {
+      {"info header", infoFrame + Frames(kMPEG1Header, 417, 100), 100, 2612},  // 100 × 1152 / 44100 s
+      {"two id3v2 tags", twoTags + Frames(kMPEG1Header, 417, 3), 3, 78},       // 1251 × 8 / 128000 s
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.File("i.mp3");
+    WriteFile(path, c.Data);
+    const TQXMPEGAudioTag tag(path);
+    ASSERT_TRUE(tag.Frame.Found) << c.Name;
+    EXPECT_EQ(tag.Frames, c.Frames) << c.Name;
+    EXPECT_EQ(tag.Duration, c.Duration) << c.Name;
+    EXPECT_EQ(tag.BitRate, 128) << c.Name;
+  }
 }

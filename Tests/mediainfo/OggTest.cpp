@@ -2,6 +2,8 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <algorithm>
+
 #include "QXOggTag.h"
 #include "TagFixtures.h"
 #include "TestSupport.h"
@@ -189,4 +191,70 @@ TEST(OggTag, RefusesBrokenHeaders) {
   tag.Title = "x";
   EXPECT_FALSE(tag.Write());
   EXPECT_EQ(ReadFile(path), whole.substr(0, setup + 100));
+}
+
+// An edit of one field keeps every other comment as stored, in its place: the
+// other values of a multi-valued field, a track text that is not a number.
+// The edited value replaces the one shown; a cleared field leaves none.
+TEST(OggTag, WriteChangesOnlyEditedComments) {
+  const struct {
+    const char* Name;
+    void (*Edit)(TQXOggTag&);
+    std::vector<std::pair<std::string, std::string>> Changes;  // item before, after ("" = gone)
+  } cases[] = {
+      {"title", [](TQXOggTag& t) { t.Title = "New"; }, {{"TITLE=Two", "TITLE=New"}}},
+      {"artist", [](TQXOggTag& t) { t.Artist = "C"; }, {{"ARTIST=B", "ARTIST=C"}}},
+      {"genre cleared, track set", [](TQXOggTag& t) { t.Genre.clear(), t.Track = 5; },
+       {{"GENRE=Jazz", ""}, {"TRACKNUMBER=A side", "TRACKNUMBER=5"}}},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = CopyTo(TaggedOgg(), dir.Path(), "m.ogg");
+    {
+      TagLib::Ogg::Vorbis::File file(path.c_str());
+      for (const char* name : {"TITLE", "ARTIST", "GENRE"}) file.tag()->removeFields(name);
+      for (const auto& [name, value] : {std::pair{"TITLE", "Old"}, {"TITLE", "Two"}, {"ARTIST", "A"}, {"ARTIST", "B"},
+                                        {"TRACKNUMBER", "A side"}, {"GENRE", "Jazz"}})
+        file.tag()->addField(name, value, false);
+      ASSERT_TRUE(file.save());
+    }
+    TQXOggTag tag(path);
+    ASSERT_EQ(tag.Title, "Two");
+    ASSERT_EQ(tag.Artist, "B");
+    std::vector<std::string> expected = tag.Comments();
+    for (const auto& [before, after] : c.Changes) {
+      const auto item = std::find(expected.begin(), expected.end(), before);
+      ASSERT_NE(item, expected.end()) << before;
+      after.empty() ? void(expected.erase(item)) : void(*item = after);
+    }
+    c.Edit(tag);
+    ASSERT_TRUE(tag.Write()) << c.Name;
+    EXPECT_EQ(TQXOggTag(path).Comments(), expected) << c.Name;
+  }
+}
+
+// A TRACKNUMBER the player shows as 0 ("256" is 0 modulo 256) stays when
+// another field is edited.
+TEST(OggTag, UnreadableTrackNumberKept) {
+  TTempDir dir;
+  const std::string path = WithComments(dir.Path(), {{"TRACKNUMBER", "256"}});
+  TQXOggTag tag(path);
+  ASSERT_EQ(tag.Track, 0);
+  tag.Album = "Other";
+  ASSERT_TRUE(tag.Write());
+  EXPECT_EQ(Field(path, "TRACKNUMBER"), "256");
+  EXPECT_EQ(Field(path, "ALBUM"), "Other");
+}
+
+// Sample rates above 65 535 Hz are read whole, and the length with them.
+TEST(OggTag, HighSampleRate) {
+  const std::string path = MadeFile("96k.ogg", "audiotestsrc num-buffers=50 samplesperbuffer=1920 ! "
+                                               "audio/x-raw,rate=96000,channels=2 ! audioconvert ! vorbisenc ! "
+                                               "oggmux ! filesink location=%s");
+  const TQXOggTag tag(path);
+  TagLib::Ogg::Vorbis::File theirs(path.c_str());
+  EXPECT_EQ(tag.SampleRate, 96000u);
+  EXPECT_EQ(int(tag.SampleRate), theirs.audioProperties()->sampleRate());
+  EXPECT_NEAR(tag.Duration(), theirs.audioProperties()->lengthInMilliseconds(), 2);
+  EXPECT_NEAR(tag.Duration(), 1000, 25);
 }

@@ -128,6 +128,32 @@ TEST(AVITag, InfoListsAndPlacement) {
   }
 }
 
+// A write keeps the lists it does not own whole and in place (a MIDI list
+// with its children), and the text items read are those of the INFO lists:
+// a chunk of an INFO name elsewhere is another list's own and stays there.
+TEST(AVITag, OtherListsAndStrayItemsStay) {
+  const std::string mid = List("MID ", Chunk("strh", std::string(8, 'm')) + Chunk("data", "notes"));
+  const std::string stray = Chunk("IDIT", std::string("Mon Mar 10 15:04:43 2003\n\0", 26));
+  const std::string file =
+      AVI(mid + stray + List("INFO", Chunk("INAM", std::string("Title\0", 6))) + Chunk("JUNK", std::string(64, '\0')), "");
+  TTempDir dir;
+  const std::string path = dir.File("m.avi");
+  WriteFile(path, file);
+  TQXAVITag tag(path);
+  ASSERT_EQ(tag.Status, avsOK);
+  EXPECT_EQ(tag.Info[0], "Title");
+  EXPECT_EQ(tag.Info[size_t(TQXAVITag::SlotOf("IDIT"))], "");
+  tag.Info[7] = "Subject";
+  ASSERT_TRUE(tag.Write());
+  const std::string after = ReadFile(path);
+  EXPECT_EQ(after.find(mid), file.find(mid));
+  EXPECT_EQ(after.find(stray), file.find(stray));
+  const TQXAVITag reread(path);
+  EXPECT_EQ(reread.Info[0], "Title");
+  EXPECT_EQ(reread.Info[7], "Subject");
+  EXPECT_EQ(reread.Info[size_t(TQXAVITag::SlotOf("IDIT"))], "");
+}
+
 // The status codes of files that are not AVI, and a write that leaves them alone.
 TEST(AVITag, StatusCodes) {
   const std::pair<std::string, int> cases[] = {

@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "PlaylistTestSupport.h"
+#include "QXPlaylistUtils.h"
 #include "TestSupport.h"
 
 using namespace qx;
@@ -213,6 +216,43 @@ TEST(PlaylistModel, SortBySizeAndDateProbeTheFiles) {
   EXPECT_EQ(FileNames(list), (TNames{dir.File("missing"), dir.File("small"), dir.File("old"), dir.File("big")}));
   list.Sort(skDate);
   EXPECT_EQ(FileNames(list), (TNames{dir.File("missing"), dir.File("old"), dir.File("big"), dir.File("small")}));
+}
+
+// On a list long enough to be probed on several threads, every entry gets
+// the answer of its own file, also through missing folders, "..", "." and a
+// file used as a folder: dead-file removal keeps exactly the files, and the
+// size and date sorts are stable orders of what each file says.
+TEST(PlaylistModel, ProbesOfLongListsMatchTheFiles) {
+  qxtest::TTempDir dir;
+  TNames pool = {dir.File("missing.mp3"), dir.Path(),           "http://radio.example/live", "",
+                 dir.File("gone/deeper/a.mp3"), dir.File("gone/../1.mp3"), dir.File("1.mp3/x.mp3"), dir.File("./2.mp3")};
+  for (int i = 0; i < 40; ++i) {
+    pool.push_back(dir.File(std::to_string(i) + ".mp3"));
+    qxtest::WriteFile(pool.back(), std::string(static_cast<size_t>(i * 7 % 13), 'x'));
+    const timespec times[2] = {{0, UTIME_OMIT}, {1600000000 + i % 5 * 86400, 0}};
+    utimensat(AT_FDCWD, pool.back().c_str(), times, 0);
+  }
+  std::mt19937 random(7);
+  TNames names;
+  for (int i = 0; i < 9000; ++i) names.push_back(pool[random() % pool.size()]);
+
+  TQXPlaylist list;
+  FillList(list, names);
+  list.RemoveDeadFiles();
+  TNames alive;
+  std::copy_if(names.begin(), names.end(), std::back_inserter(alive), FileExistsNoDialog);
+  EXPECT_EQ(FileNames(list), alive);
+
+  auto expectStableOrder = [&](int kind, auto key) {
+    list.Clear();
+    FillList(list, names);
+    list.Sort(kind);
+    TNames expected = names;
+    std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    EXPECT_EQ(FileNames(list), expected) << "kind " << kind;
+  };
+  expectStableOrder(skSize, FileSizeOf);
+  expectStableOrder(skDate, [](const std::string& path) { return std::trunc(FileDateOf(path)); });
 }
 
 // Randomizing is a permutation that keeps the current entry; sorting raises no

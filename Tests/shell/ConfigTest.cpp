@@ -159,6 +159,19 @@ TEST(Config, RuntimeSettingsRoundTripAndClamp) {
   EXPECT_EQ(read.AudioSettings.Bands[0], -100);
 }
 
+// The subtitle encoding is "auto" until the user names a code page; a blank
+// value means "auto" again.
+TEST(Config, SubtitleEncoding) {
+  TTempDir dir;
+  const std::string file = dir.File("s.xml");
+  EXPECT_EQ(qx::ReadSubtitleEncoding(TQXConfig(file, qx::ConfigRoot)), "auto");
+  { TQXConfig c(file, qx::ConfigRoot); qx::WriteSubtitleEncoding(c, "windows-1251"); }
+  EXPECT_NE(ReadFile(file).find("<subtitles encoding=\"windows-1251\""), std::string::npos) << ReadFile(file);
+  EXPECT_EQ(qx::ReadSubtitleEncoding(TQXConfig(file, qx::ConfigRoot)), "windows-1251");
+  { TQXConfig c(file, qx::ConfigRoot); c.WriteString("playback/subtitles", "encoding", "  "); }
+  EXPECT_EQ(qx::ReadSubtitleEncoding(TQXConfig(file, qx::ConfigRoot)), "auto");
+}
+
 // A save killed at any moment leaves either the old or the new file, never a
 // damaged one.
 TEST(Config, KilledSaveLeavesAValidFile) {

@@ -52,8 +52,9 @@ TEST(Files, NotOpenedDoesNothing) {
   EXPECT_FALSE(noName.Eof());
 }
 
-// Text files: lines end at LF with an optional CR; a missing file is created
-// empty; writing appends unless asked to overwrite.
+// Text files: lines end at LF, CR LF or a lone CR (also where a CR LF straddles
+// two reads); a missing file is created empty; writing appends unless asked to
+// overwrite.
 TEST(Files, TextLines) {
   TTempDir dir;
   const std::string path = dir.File("a.txt");
@@ -63,8 +64,17 @@ TEST(Files, TextLines) {
     std::string line;
     std::vector<std::string> lines;
     while (file.ReadLine(line)) lines.push_back(line);
-    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three\rx", "last"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three", "x", "last"}));
     EXPECT_TRUE(file.Eof());
+  }
+  {
+    const std::string first(65535, 'a');
+    WriteFile(dir.File("long.txt"), first + "\r\nb\r");
+    TQXTextFile file(dir.File("long.txt"), false, fmReadShareAll);
+    std::string line;
+    std::vector<std::string> lines;
+    while (file.ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{first, "b"}));
   }
   {
     TQXTextFile missing(dir.File("new.txt"), false, fmReadShareAll);

@@ -135,6 +135,12 @@ TEST_F(SubtitleLoad, ToolListsItems) {
   EXPECT_EQ(result.Stdout, "{\"text\": \"B\"}\n");
   result = qxtest::RunTool("subtitles " + qxtest::ShellQuote(Write("m.sub", "{25}{50}Hi\n")) + " --fps 50");
   EXPECT_EQ(result.Stdout, "{\"format\": 22, \"name\": \"MicroDVD\", \"items\": [{\"start\": 500, \"end\": 1000, \"text\": \"Hi\"}]}\n");
+  // --encoding names the code page of files that are not UTF-8 ("Привет" in Windows-1251).
+  const std::string cp1251 = qxtest::ShellQuote(Write("r.srt", "1\n00:00:01,000 --> 00:00:02,000\n\xCF\xF0\xE8\xE2\xE5\xF2\n"));
+  result = qxtest::RunTool("subtitles " + cp1251 + " --at 1500 --encoding windows-1251");
+  EXPECT_EQ(result.Stdout, "{\"text\": \"Привет\"}\n");
+  result = qxtest::RunTool("subtitles " + cp1251 + " --at 1500 --encoding koi8-r");
+  EXPECT_EQ(result.Stdout, "{\"text\": \"оПХБЕР\"}\n");
   result = qxtest::RunTool("subtitles " + qxtest::ShellQuote(path) + " --format 22");
   EXPECT_EQ(result.Stdout, "{\"format\": 0, \"name\": null, \"items\": []}\n");
   EXPECT_EQ(result.ExitStatus, 0);

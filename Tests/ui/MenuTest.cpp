@@ -107,6 +107,24 @@ TEST(Menu, CheckedItemsShowATickOrTheirIcon) {
   EXPECT_NE(At(Image, 7, Top), TickBorder);
 }
 
+// The gradient icon column runs from the icon bar's colour to the
+// background's over its 25 columns.
+TEST(Menu, GradientBarBlendsTheIconColumn) {
+  const auto P = Painter();
+  P->IconBarColor = Color32(0, 100, 200);
+  P->BackColor = Color32(250, 100, 0);
+  P->SetDrawGradientBar(true);
+  TQXMenuItemView Item;
+  Item.Caption = "About";
+  const QImage Image = P->DrawMenuItem(Item, 100, 20);
+  EXPECT_EQ(At(Image, 0, 5), Color32(0, 100, 200));
+  EXPECT_EQ(At(Image, 12, 5), Color32(120, 100, 104));  // 12/25 of the way
+  EXPECT_EQ(At(Image, 24, 5), Color32(240, 100, 8));
+  EXPECT_EQ(At(P->DrawMenuItem(Item, 100, 40), 12, 35), Color32(120, 100, 104));  // a tall item too
+  P->SetDrawGradientBar(false);
+  EXPECT_EQ(At(P->DrawMenuItem(Item, 100, 20), 12, 5), Color32(0, 100, 200));
+}
+
 // The skin's default item is drawn bold: more of its caption is ink.
 TEST(Menu, DefaultItemIsBold) {
   const auto P = Painter();

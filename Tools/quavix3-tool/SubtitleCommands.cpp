@@ -6,24 +6,29 @@
 #include <climits>
 
 #include "Json.h"
+#include "QXConfig.h"
+#include "QXSettings.h"
 #include "ToolCommand.h"
 #include "USubtitles.h"
 #include "USubtitlesRead.h"
+#include "UFunctions.h"
 
 namespace qxtool {
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quavix3-tool subtitles FILE [--fps F] [--format N]\n"
-    "       quavix3-tool subtitles FILE --at MS [--fps F] [--format N]\n"
+    "usage: quavix3-tool subtitles FILE [--fps F] [--format N] [--encoding NAME]\n"
+    "       quavix3-tool subtitles FILE --at MS [--fps F] [--format N] [--encoding NAME]\n"
     "       quavix3-tool subtitles --formats\n"
     "\n"
     "Reads FILE as the player does and prints {\"format\": N, \"name\": ...,\n"
     "\"items\": [{\"start\": MS, \"end\": MS, \"text\": ...}, ...]}; when nothing loads,\n"
     "{\"format\": 0, \"name\": null, \"items\": []}. --format N (1..57) skips detection;\n"
     "--fps F is the video's frame rate for frame-counted formats (default: the\n"
-    "file's own, else 23.976). --at MS prints {\"text\": ...}, the text shown at MS.\n"
+    "file's own, else 23.976). --encoding NAME is the code page of files that are\n"
+    "not UTF-8 (\"auto\" detects it; default: the settings file's choice).\n"
+    "--at MS prints {\"text\": ...}, the text shown at MS.\n"
     "--formats lists the format indexes and names.\n";
 
 int ListFormats() {
@@ -32,6 +37,11 @@ int ListFormats() {
     formats.Push(TJson::Object({{"index", i}, {"name", qx::SubtitleFormatName(i)}}));
   PrintJson(formats);
   return 0;
+}
+
+std::string SettingsEncoding() {
+  const qx::TQXConfig config(qx::SettingsFileName(), qx::ConfigRoot);
+  return qx::ReadSubtitleEncoding(config);
 }
 
 TJson TrackJson(const qx::TSubtitles* track) {
@@ -45,7 +55,7 @@ TJson TrackJson(const qx::TSubtitles* track) {
 }
 
 int RunSubtitles(const TWords& words) {
-  const TArgs args = ParseArgs(words, {"fps", "format", "at"}, {"formats"});
+  const TArgs args = ParseArgs(words, {"fps", "format", "at", "encoding"}, {"formats"});
   if (args.Flags.count("formats")) {
     if (!args.Positional.empty()) throw TUsageError("--formats takes no FILE");
     return ListFormats();
@@ -60,7 +70,8 @@ int RunSubtitles(const TWords& words) {
   const std::string& file = args.Positional[0];
   if (access(file.c_str(), R_OK) != 0) return Fail("cannot read " + file);
   std::unique_ptr<qx::TSubtitles> track;
-  qx::LoadSubtitles(track, file, static_cast<uint8_t>(format), false, true, static_cast<float>(fps));
+  const std::string encoding = args.Has("encoding") ? args.Get("encoding") : SettingsEncoding();
+  qx::LoadSubtitles(track, file, static_cast<uint8_t>(format), false, true, static_cast<float>(fps), encoding);
   if (args.Has("at")) {
     PrintJson(TJson::Object({{"text", qx::GetSubtitleText(track.get(), at)}}));
     return 0;

@@ -118,7 +118,8 @@ TfrmMain::TfrmMain() : FActions(*this) {
   DebugLogHeader(screen.Width > 0 ? &screen : nullptr);
   DebugLog("Initialize Main Window");
   FForms = std::make_unique<TQXPlayerWindows>(this);
-  FForms->Group.SetScale(TQXFormGroup::DefaultScale());
+  const int scale = ReadSettingInteger(keys::WindowScale, "", 0);
+  FForms->Group.SetScale(scale > 0 ? scale : TQXFormGroup::DefaultScale());
   FForms->Skin.DynamicSubmenuFiller = [this](int Kind, QAction* Item) { FillDynamicSubmenu(Kind, Item); };
   for (TPlayerWindow window : {TPlayerWindow::Main, TPlayerWindow::Playlist, TPlayerWindow::Equalizer})
     Form(window)->installEventFilter(this);

@@ -307,10 +307,7 @@ void TQXFormEx::ApplyMask() {
   setMask(FShape.empty() ? QRegion(FWidth * S + 1, 0, 1, 1) : ScaledRegion(FShape, S));
 }
 
-void TQXFormEx::SetFrame(std::unique_ptr<TQXWindow> Frame) {
-  FFrame = std::move(Frame);
-  if (FFrame) RepaintBackground();
-}
+void TQXFormEx::SetFrame(std::unique_ptr<TQXWindow> Frame) { FFrame = std::move(Frame); }
 
 void TQXFormEx::RepaintBackground() {
   FFrame->Paint(FBackground, FWidth, FHeight);
@@ -346,20 +343,34 @@ void TQXFormEx::ApplyScale() {
   InvalidateAll();
 }
 
+void TQXFormEx::Place(const TPlaced& P) {
+  const TPlacement A = AnchoredPlacement(P.Design, P.Anchors, FDesignW, FDesignH, FWidth, FHeight);
+  // Skin sizes may be anything; no control is bigger than a window can be,
+  // so no control's own surfaces can outgrow what a surface may hold.
+  P.Control->SetBounds(TRect{A.X, A.Y, A.X + std::clamp(A.W, 0, MaxSide), A.Y + std::clamp(A.H, 0, MaxSide)});
+}
+
 void TQXFormEx::PlaceControls() {
-  for (const TPlaced& P : FPlaced) {
-    const TPlacement A = AnchoredPlacement(P.Design, P.Anchors, FDesignW, FDesignH, FWidth, FHeight);
-    P.Control->SetBounds(TRect{A.X, A.Y, A.X + A.W, A.Y + A.H});
-  }
+  for (const TPlaced& P : FPlaced) Place(P);
 }
 
 void TQXFormEx::AddControl(TQXGraphicControl* Control, const TPlacement& Design, TAnchors Anchors) {
   Control->SetHost(this);
   FControls.push_back(Control);
   FPlaced.push_back({Control, Design, Anchors});
-  const TPlacement A = AnchoredPlacement(Design, Anchors, FDesignW, FDesignH, FWidth, FHeight);
-  Control->SetBounds(TRect{A.X, A.Y, A.X + A.W, A.Y + A.H});
+  Place(FPlaced.back());
   Invalidate(Control->BoundsRect());
+}
+
+void TQXFormEx::RemoveControl(TQXGraphicControl* Control) {
+  if (std::find(FControls.begin(), FControls.end(), Control) == FControls.end()) return;
+  Invalidate(Control->BoundsRect());
+  Group().Clock.Remove(Control);
+  Control->SetHost(nullptr);
+  std::erase(FControls, Control);
+  std::erase_if(FPlaced, [Control](const TPlaced& P) { return P.Control == Control; });
+  for (TQXGraphicControl** Held : {&FCapture, &FHover, &FFocused})
+    if (*Held == Control) *Held = nullptr;
 }
 
 void TQXFormEx::RemoveControls() {

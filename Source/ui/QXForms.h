@@ -151,7 +151,8 @@ class TQXFormEx : public TQXForm, public IQXControlHost {
   bool HasShape() const { return FHasShape; }
   const TRegion& Shape() const { return FShape; }
 
-  // Sizable windows: the frame, and the size limits (0: none).
+  // Sizable windows: the frame, and the size limits (0: none). The frame
+  // paints at the next SetClientSize.
   void SetFrame(std::unique_ptr<TQXWindow> Frame);
   TQXWindow* Frame() const { return FFrame.get(); }
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
@@ -167,6 +168,7 @@ class TQXFormEx : public TQXForm, public IQXControlHost {
   // Controls in paint order; Design is the place at the skin's design size,
   // kept by Anchors when a sizable window is resized.
   void AddControl(TQXGraphicControl* Control, const TPlacement& Design, TAnchors Anchors);
+  void RemoveControl(TQXGraphicControl* Control);
   void RemoveControls();
   const std::vector<TQXGraphicControl*>& Controls() const { return FControls; }
   void SetDesignSize(int W, int H) {
@@ -215,6 +217,7 @@ class TQXFormEx : public TQXForm, public IQXControlHost {
   QPoint ToClient(QPointF Pos) const;
   TQXGraphicControl* ControlAt(QPoint P) const;
   void RepaintBackground();
+  void Place(const TPlaced& P);
   void PlaceControls();
   void ComposeRect(TRect R);
   void UpdateScaled(const TRect& R);

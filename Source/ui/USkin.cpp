@@ -250,7 +250,6 @@ bool TQXSkin::BuildWindow(const TSkinWindow& Window, TBuild& Build) {
       }
     };
     Form->SetDesignSize(Window.W, Window.H);
-    Form->TQXForm::SetClientSize(Window.W, Window.H);
     Form->SetFrame(std::move(Frame));
     Form->SetClientSize(Window.W, Window.H);
   } else {
@@ -260,11 +259,11 @@ bool TQXSkin::BuildWindow(const TSkinWindow& Window, TBuild& Build) {
     Form->SetDesignSize(Form->ClientWidth(), Form->ClientHeight());
   }
   for (const TSkinControl& C : Window.Controls)
-    if (!BuildControl(*Form, Window, C, Build)) return false;
+    if (!BuildControl(*Form, C, Build)) return false;
   return true;
 }
 
-bool TQXSkin::BuildControl(TQXFormEx& Form, const TSkinWindow& Window, const TSkinControl& C, TBuild& Build) {
+bool TQXSkin::BuildControl(TQXFormEx& Form, const TSkinControl& C, TBuild& Build) {
   std::unique_ptr<TQXGraphicControl> Made;
   std::vector<std::unique_ptr<TQXGraphicControl>>* List = &FOthers;
   const TSkinPlayerState& S = Build.State;
@@ -408,6 +407,8 @@ bool TQXSkin::BuildControl(TQXFormEx& Form, const TSkinWindow& Window, const TSk
       break;
     }
     case K::Visual: {
+      // A second visual replaces the first.
+      if (auto* Old = FVisual ? dynamic_cast<TQXFormEx*>(FVisual->Host()) : nullptr) Old->RemoveControl(FVisual.get());
       FVisual = std::make_unique<TQXVisuals>();
       FVisual->LineColor = Build.Colour(*this, C.LineColor, C.Group);
       FVisual->PeakColor = Build.Colour(*this, C.PeaksColor, C.Group);
@@ -473,7 +474,6 @@ bool TQXSkin::BuildControl(TQXFormEx& Form, const TSkinWindow& Window, const TSk
     Display->Recompute();
   }
   List->push_back(std::move(Made));
-  (void)Window;
   return true;
 }
 
@@ -555,7 +555,7 @@ void TQXSkin::UpdateEqualizerDisplay(int PreAmp, const std::array<int, 10>& Band
 
 void TQXSkin::SetVolume(int Percent) {
   ForEach<TQXSlider>(FSliders, [&](TQXSlider& S) {
-    if (ActionHandler(S.Name) == "Volume" && !S.Dragging()) S.SetPercentage(Percent);
+    if (LowerCase(S.Name) == "volume" && !S.Dragging()) S.SetPercentage(Percent);
   });
 }
 

@@ -128,7 +128,7 @@ class TQXSkin {
  private:
   struct TBuild;
   bool BuildWindow(const TSkinWindow& Window, TBuild& Build);
-  bool BuildControl(TQXFormEx& Form, const TSkinWindow& Window, const TSkinControl& C, TBuild& Build);
+  bool BuildControl(TQXFormEx& Form, const TSkinControl& C, TBuild& Build);
   void BuildMenus(const TSkinDescription& Skin);
   void WireForm(TQXFormEx& Form, const TSkinWindow& Window);
   void PopupMenuAt(const std::string& Id, QPoint GlobalPos);

@@ -20,6 +20,9 @@
 #include "QXSkinResources.h"
 #include "ServerShape.h"
 #include "TestSupport.h"
+#include "QXPictureControls.h"
+#include "QXTextControls.h"
+#include "QXVisuals.h"
 #include "USplash.h"
 
 using namespace qx;
@@ -182,7 +185,8 @@ TEST(Windows, DragCarriesTheDockedGroup) {
 
 // A second skin leaves nothing of the first: a one-button folder skin after
 // the base skin empties the equaliser and playlist windows, and the base
-// skin after it brings back exactly its own controls.
+// skin after it brings back exactly its own controls. A second visual in a
+// skin replaces the first on its window too.
 TEST(Windows, SecondSkinLeavesNothingOfTheFirst) {
   TShown S;
   const size_t BaseControls = S.W.Main.Controls().size(), BaseButtons = S.W.Skin.Buttons().size();
@@ -193,10 +197,14 @@ TEST(Windows, SecondSkinLeavesNothingOfTheFirst) {
   qxtest::WriteFile(Dir.File("b.png"), EncodePNG(Button));
   qxtest::WriteFile(Dir.File("skin.xml"),
                     "<Quavix3.Skin ver=\"3.0\"><window id=\"main\" file=\"main.png\">"
-                    "<button action=\"Stop\" file=\"b.png\" x=\"3\" y=\"2\" w=\"4\" h=\"4\"/></window></Quavix3.Skin>");
+                    "<button action=\"Stop\" file=\"b.png\" x=\"3\" y=\"2\" w=\"4\" h=\"4\"/>"
+                    "<visual x=\"1\" y=\"1\" w=\"8\" h=\"4\"/><visual x=\"10\" y=\"1\" w=\"8\" h=\"4\"/>"
+                    "</window></Quavix3.Skin>");
   TSkinLocation Folder = LocateSkinPath(Dir.Path());
   ASSERT_TRUE(S.W.Skin.LoadSkin(Folder, "None"));
-  EXPECT_EQ(S.W.Main.Controls().size(), 1u);
+  ASSERT_EQ(S.W.Main.Controls().size(), 2u);
+  EXPECT_EQ(S.W.Main.Controls()[1], S.W.Skin.Visual());
+  EXPECT_EQ(S.W.Skin.Visual()->BoundsRect().Left, 10);
   EXPECT_EQ(S.W.Skin.Buttons().size(), 1u);
   EXPECT_TRUE(S.W.Skin.Sliders().empty());
   EXPECT_TRUE(S.W.Equalizer.Controls().empty());
@@ -261,6 +269,65 @@ TEST(Windows, SplashAndEqualizerWindow) {
   EXPECT_TRUE(Toggle()->Checked());
   S.W.Equalizer.hide();
   EXPECT_FALSE(Toggle()->Checked());
+}
+
+// The update operations reach every control of their kind, commands match
+// whatever spelling the skin used, and the playlist length never goes below 0.
+TEST(Windows, UpdateOperations) {
+  App();
+  TQXPlayerWindows W;
+  ASSERT_TRUE(W.Skin.LoadSkin("Base", "None", true));
+  auto Find = [&W](const std::string& Name) -> TQXGraphicControl* {
+    for (const auto* List : {&W.Skin.Buttons(), &W.Skin.Sliders(), &W.Skin.TimeDisplays(), &W.Skin.OtherControls()})
+      for (const auto& C : *List)
+        if (C->Name == Name) return C.get();
+    return nullptr;
+  };
+  auto* Length = dynamic_cast<TQXPlaylistLength*>(Find("PlaylistLength"));
+  ASSERT_NE(Length, nullptr);
+  const struct {
+    uint32_t Ms;
+    int Mode;
+    uint32_t Shown;
+  } Steps[] = {{5000, 2, 0}, {5000, 0, 5000}, {3000, 1, 8000}, {3000, 2, 5000}, {9000, 2, 0}};
+  for (const auto& S : Steps) {
+    W.Skin.SetPlaylistLength(S.Ms, S.Mode);
+    EXPECT_EQ(Length->Time(), S.Shown) << S.Ms << " mode " << S.Mode;
+  }
+  // The button is "Imute", the command "IMUTE" in any spelling.
+  auto* Mute = dynamic_cast<TQXCheckedButton*>(Find("Imute"));
+  ASSERT_NE(Mute, nullptr);
+  W.Skin.SetChecked("imute", true, false);
+  EXPECT_TRUE(Mute->Checked());
+  W.Skin.UpdatePlayButtons(true);
+  EXPECT_TRUE(dynamic_cast<TQXCheckedButton*>(Find("Play"))->Checked());
+  W.Skin.UpdatePlaybackState(false, true);
+  EXPECT_EQ(dynamic_cast<TQXBitmapChanger*>(Find("PlayBack"))->Number(), 2);
+  W.Skin.SetSeekPosition(500);
+  EXPECT_EQ(dynamic_cast<TQXSlider*>(Find("Seek"))->Position(), 500);
+  W.Skin.SetVolume(40);
+  EXPECT_EQ(dynamic_cast<TQXSlider*>(Find("Volume"))->Percentage(), 40);
+  W.Skin.SetTitle("A title");
+  EXPECT_EQ(dynamic_cast<TQXText*>(Find("Title"))->Text(), "A title");
+  W.Skin.Clear();
+  W.Skin.SetTitle("after");  // no skin: nothing happens
+  EXPECT_TRUE(W.Skin.Buttons().empty());
+}
+
+// Middle pieces of no length would tile forever: they get 5 pixels; other
+// pieces keep what the skin says.
+TEST(Windows, FramePieceCorrections) {
+  TSkinFramePieces P;
+  P.TM = {1, 2, 0, 7};
+  P.BM = {1, 2, -3, 7};
+  P.LM = {4, 4, 6, 0};
+  P.RM = {4, 4, 0, 0};
+  TQXWindow Frame;
+  Frame.SetPieces(P);
+  EXPECT_EQ(Frame.Pieces().TM, (TSpriteRect{1, 2, 5, 7}));
+  EXPECT_EQ(Frame.Pieces().BM, (TSpriteRect{1, 2, 5, 7}));
+  EXPECT_EQ(Frame.Pieces().LM, (TSpriteRect{4, 4, 6, 5}));
+  EXPECT_EQ(Frame.Pieces().RM, (TSpriteRect{4, 4, 0, 0}));
 }
 
 // A stopped player paints nothing and its animation clock is off.

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 #include "QXControls.h"
 #include "QXMenu.h"
@@ -332,7 +333,7 @@ bool TQXSkin::BuildControl(TQXFormEx& Form, const TSkinControl& C, TBuild& Build
       T->SetPercentage(S.Volume);
       TQXSlider* P = T.get();
       T->OnChange = [this, P] {
-        if (FOwner) FOwner->VolumeChanged(P->Percentage());
+        if (FOwner && !FUpdating) FOwner->VolumeChanged(P->Percentage());
       };
       T->OnMouseUp = [this](TQXMouseButton, uint8_t, int, int) {
         if (FOwner) FOwner->VolumeReleased();
@@ -373,14 +374,14 @@ bool TQXSkin::BuildControl(TQXFormEx& Form, const TSkinControl& C, TBuild& Build
         SliderSetUp(*T, 0, 200);
         T->SetPosition(S.PreAmp);
         T->OnChange = [this, P] {
-          if (FOwner) FOwner->PreAmpChanged(P->Position());
+          if (FOwner && !FUpdating) FOwner->PreAmpChanged(P->Position());
         };
       } else {
         const int Band = std::clamp(C.Band, 0, 9);
         SliderSetUp(*T, -100, 100);
         T->SetPosition(S.Bands[size_t(Band)]);
         T->OnChange = [this, P, Band] {
-          if (FOwner) FOwner->BandChanged(Band, P->Position());
+          if (FOwner && !FUpdating) FOwner->BandChanged(Band, P->Position());
         };
       }
       Made = std::move(T);
@@ -554,9 +555,11 @@ void TQXSkin::UpdateEqualizerDisplay(int PreAmp, const std::array<int, 10>& Band
 }
 
 void TQXSkin::SetVolume(int Percent) {
+  const bool Outer = std::exchange(FUpdating, true);
   ForEach<TQXSlider>(FSliders, [&](TQXSlider& S) {
     if (LowerCase(S.Name) == "volume" && !S.Dragging()) S.SetPercentage(Percent);
   });
+  FUpdating = Outer;
 }
 
 void TQXSkin::SetPlaylistLength(uint32_t Ms, int Mode) {

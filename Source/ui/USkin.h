@@ -144,6 +144,9 @@ class TQXSkin {
   std::string FSkinName, FError;
   bool FClassic = true;
   bool FLoaded = false;
+  // Set while an update operation moves a slider: the move shows the
+  // owner's value and must not come back to the owner as the user's change.
+  bool FUpdating = false;
   TColorPreset FTheme;
   std::vector<std::unique_ptr<TQXGraphicControl>> FButtons, FSliders, FTimeDisplays, FOthers;
   std::unique_ptr<TQXVisuals> FVisual;

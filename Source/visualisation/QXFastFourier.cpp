@@ -74,6 +74,12 @@ struct TPortablePass {
   static constexpr unsigned LeafLog2 = 2;
   static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarForwardLeaf(x, log2n, t); }
   static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarInverseLeaf(x, log2n, t); }
+  static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    ForwardLeaf(a, log2n, t), ForwardLeaf(b, log2n, t);
+  }
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    InverseLeaf(a, log2n, t), InverseLeaf(b, log2n, t);
+  }
   static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, 0, q, t); }
   static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, 0, q, t); }
 };

@@ -5,6 +5,8 @@
 // linkage: no inline function compiled for AVX2 can stand in for the portable
 // one at link time.
 
+#include <type_traits>
+
 #include "QXFastFourier.h"
 
 namespace qx::fft {
@@ -158,13 +160,49 @@ struct TVectorPass {
 };
 
 // TPass supplies ForwardPass(x, q, twiddles) and InversePass(x, q, twiddles)
-// over the whole array of length 4q, and ForwardLeaf(x, log2n, tables) and
-// InverseLeaf for the lengths up to 2^LeafLog2 (at least 4).
+// over the whole array of length 4q; ForwardLeaf(x, log2n, tables) and
+// InverseLeaf for the lengths up to 2^LeafLog2 (at least 4); and
+// ForwardLeafPair(a, b, log2n, tables) and InverseLeafPair, the same leaf on
+// two separate arrays at once.
+//
+// The third and fourth quarters of every length are two transforms of the
+// same length, and so are their own quarters and halves: the recursion keeps
+// them together as a pair down to the leaves, so that a kernel set whose
+// vectors hold two leaves side by side (AVX2) runs every leaf but one of the
+// chain of first halves at full width.
 //
 // Lengths up to 2^FixedLog2 are expanded at compile time into one function
 // each: no calls and no branches on the length inside them, which the many
 // small sub-transforms of a split radix would otherwise pay for.
 constexpr unsigned FixedLog2 = 8;
+
+template <class TPass, unsigned Log2>
+inline void ForwardFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables) {
+  if constexpr (Log2 <= TPass::LeafLog2) {
+    TPass::ForwardLeafPair(a, b, Log2, tables);
+  } else {
+    constexpr size_t q = size_t{1} << (Log2 - 2);
+    TPass::ForwardPass(a, q, tables[Log2]);
+    TPass::ForwardPass(b, q, tables[Log2]);
+    ForwardFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 1>(a, b, tables);
+  }
+}
+
+template <class TPass, unsigned Log2>
+inline void InverseFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables) {
+  if constexpr (Log2 <= TPass::LeafLog2) {
+    TPass::InverseLeafPair(a, b, Log2, tables);
+  } else {
+    constexpr size_t q = size_t{1} << (Log2 - 2);
+    InverseFixedPair<TPass, Log2 - 1>(a, b, tables);
+    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
+    TPass::InversePass(a, q, tables[Log2]);
+    TPass::InversePass(b, q, tables[Log2]);
+  }
+}
 
 template <class TPass, unsigned Log2>
 inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
@@ -173,8 +211,7 @@ inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
   } else {
     constexpr size_t q = size_t{1} << (Log2 - 2);
     TPass::ForwardPass(x, q, tables[Log2]);
-    ForwardFixed<TPass, Log2 - 2>(x + 3 * q, tables);
-    ForwardFixed<TPass, Log2 - 2>(x + 2 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
     ForwardFixed<TPass, Log2 - 1>(x, tables);
   }
 }
@@ -186,48 +223,66 @@ inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables) {
   } else {
     constexpr size_t q = size_t{1} << (Log2 - 2);
     InverseFixed<TPass, Log2 - 1>(x, tables);
-    InverseFixed<TPass, Log2 - 2>(x + 2 * q, tables);
-    InverseFixed<TPass, Log2 - 2>(x + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
     TPass::InversePass(x, q, tables[Log2]);
   }
 }
 
-template <class TPass>
-void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
+// Calls Fixed(std::integral_constant<unsigned, log2n>) for the lengths
+// expanded at compile time and returns false for the longer ones.
+template <class TFixed>
+inline bool WithFixedLength(unsigned log2n, TFixed Fixed) {
   static_assert(FixedLog2 == 8, "the switch below lists every fixed length");
   switch (log2n) {
-    case 1: return ForwardFixed<TPass, 1>(x, tables);
-    case 2: return ForwardFixed<TPass, 2>(x, tables);
-    case 3: return ForwardFixed<TPass, 3>(x, tables);
-    case 4: return ForwardFixed<TPass, 4>(x, tables);
-    case 5: return ForwardFixed<TPass, 5>(x, tables);
-    case 6: return ForwardFixed<TPass, 6>(x, tables);
-    case 7: return ForwardFixed<TPass, 7>(x, tables);
-    case 8: return ForwardFixed<TPass, 8>(x, tables);
+    case 1: return Fixed(std::integral_constant<unsigned, 1>{}), true;
+    case 2: return Fixed(std::integral_constant<unsigned, 2>{}), true;
+    case 3: return Fixed(std::integral_constant<unsigned, 3>{}), true;
+    case 4: return Fixed(std::integral_constant<unsigned, 4>{}), true;
+    case 5: return Fixed(std::integral_constant<unsigned, 5>{}), true;
+    case 6: return Fixed(std::integral_constant<unsigned, 6>{}), true;
+    case 7: return Fixed(std::integral_constant<unsigned, 7>{}), true;
+    case 8: return Fixed(std::integral_constant<unsigned, 8>{}), true;
   }
-  const size_t n = size_t{1} << log2n, q = n / 4;
+  return false;
+}
+
+template <class TPass>
+void ForwardPairRecursive(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* tables) {
+  if (WithFixedLength(log2n, [&](auto l) { ForwardFixedPair<TPass, l>(a, b, tables); })) return;
+  const size_t q = size_t{1} << (log2n - 2);
+  TPass::ForwardPass(a, q, tables[log2n]);
+  TPass::ForwardPass(b, q, tables[log2n]);
+  ForwardPairRecursive<TPass>(a + 2 * q, a + 3 * q, log2n - 2, tables);
+  ForwardPairRecursive<TPass>(b + 2 * q, b + 3 * q, log2n - 2, tables);
+  ForwardPairRecursive<TPass>(a, b, log2n - 1, tables);
+}
+
+template <class TPass>
+void InversePairRecursive(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* tables) {
+  if (WithFixedLength(log2n, [&](auto l) { InverseFixedPair<TPass, l>(a, b, tables); })) return;
+  const size_t q = size_t{1} << (log2n - 2);
+  InversePairRecursive<TPass>(a, b, log2n - 1, tables);
+  InversePairRecursive<TPass>(a + 2 * q, a + 3 * q, log2n - 2, tables);
+  InversePairRecursive<TPass>(b + 2 * q, b + 3 * q, log2n - 2, tables);
+  TPass::InversePass(a, q, tables[log2n]);
+  TPass::InversePass(b, q, tables[log2n]);
+}
+
+template <class TPass>
+void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
+  if (WithFixedLength(log2n, [&](auto l) { ForwardFixed<TPass, l>(x, tables); })) return;
+  const size_t q = size_t{1} << (log2n - 2);
   TPass::ForwardPass(x, q, tables[log2n]);
-  ForwardRecursive<TPass>(x + 3 * q, log2n - 2, tables);
-  ForwardRecursive<TPass>(x + 2 * q, log2n - 2, tables);
+  ForwardPairRecursive<TPass>(x + 2 * q, x + 3 * q, log2n - 2, tables);
   ForwardRecursive<TPass>(x, log2n - 1, tables);
 }
 
 template <class TPass>
 void InverseRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  switch (log2n) {
-    case 1: return InverseFixed<TPass, 1>(x, tables);
-    case 2: return InverseFixed<TPass, 2>(x, tables);
-    case 3: return InverseFixed<TPass, 3>(x, tables);
-    case 4: return InverseFixed<TPass, 4>(x, tables);
-    case 5: return InverseFixed<TPass, 5>(x, tables);
-    case 6: return InverseFixed<TPass, 6>(x, tables);
-    case 7: return InverseFixed<TPass, 7>(x, tables);
-    case 8: return InverseFixed<TPass, 8>(x, tables);
-  }
-  const size_t n = size_t{1} << log2n, q = n / 4;
+  if (WithFixedLength(log2n, [&](auto l) { InverseFixed<TPass, l>(x, tables); })) return;
+  const size_t q = size_t{1} << (log2n - 2);
   InverseRecursive<TPass>(x, log2n - 1, tables);
-  InverseRecursive<TPass>(x + 2 * q, log2n - 2, tables);
-  InverseRecursive<TPass>(x + 3 * q, log2n - 2, tables);
+  InversePairRecursive<TPass>(x + 2 * q, x + 3 * q, log2n - 2, tables);
   TPass::InversePass(x, q, tables[log2n]);
 }
 

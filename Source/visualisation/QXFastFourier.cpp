@@ -73,14 +73,12 @@ const TTables& Tables() {
 struct TPortablePass {
   static constexpr unsigned LeafLog2 = 2;
   static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarForwardLeaf(x, log2n, t); }
-  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t, float factor) {
-    ScalarInverseLeaf(x, log2n, t, factor);
-  }
+  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarInverseLeaf(x, log2n, t); }
   static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
     ForwardLeaf(a, log2n, t), ForwardLeaf(b, log2n, t);
   }
-  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t, float factor) {
-    InverseLeaf(a, log2n, t, factor), InverseLeaf(b, log2n, t, factor);
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    InverseLeaf(a, log2n, t), InverseLeaf(b, log2n, t);
   }
   static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, q, t); }
   static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, q, t); }
@@ -92,7 +90,14 @@ struct TPortablePass {
   }
 };
 
-const TFFTKernelSet kPortable{"portable", Forward<TPortablePass>, Inverse<TPortablePass>};
+void PortableScale(TComplex32* data, size_t count, float factor) {
+  for (size_t i = 0; i < count; ++i) {
+    data[i].Re *= factor;
+    data[i].Im *= factor;
+  }
+}
+
+const TFFTKernelSet kPortable{"portable", Forward<TPortablePass>, Inverse<TPortablePass>, PortableScale};
 
 // 64-byte alignment keeps every vector load of a power-of-two sub-array
 // inside one cache line.
@@ -166,12 +171,13 @@ void TQXFFT::Forward() {
 void TQXFFT::Inverse() {
   const unsigned log2n = Log2Size();
   const size_t n = size_t{1} << log2n;
+  if (FScale) FKernels->Scale(FData, n, 1.0f / static_cast<float>(n));
   if (FReOrder) {
     const uint16_t* order = OrderTable(log2n);
     std::memcpy(FScratch, FData, n * sizeof(TComplex32));
     for (size_t i = 0; i < n; ++i) FData[order[i]] = FScratch[i];
   }
-  FKernels->Inverse(FData, log2n, FScale ? 1.0f / static_cast<float>(n) : 1.0f);
+  FKernels->Inverse(FData, log2n);
 }
 
 void TQXFFT::Clear() { std::memset(FData, 0, sizeof(TComplex32) * MaxSize); }

@@ -35,12 +35,13 @@ struct TComplex32 {
   float Im;
 };
 
-// One family of kernels. Log2Size is 1..13. Inverse multiplies its result by
-// Factor (folded into its first step, which reads every point anyway).
+// One family of kernels. Log2Size is 1..13. Scale multiplies Count complex
+// values by Factor.
 struct TFFTKernelSet {
   const char* Name;
   void (*Forward)(TComplex32* Data, unsigned Log2Size);
-  void (*Inverse)(TComplex32* Data, unsigned Log2Size, float Factor);
+  void (*Inverse)(TComplex32* Data, unsigned Log2Size);
+  void (*Scale)(TComplex32* Data, size_t Count, float Factor);
 };
 
 const TFFTKernelSet& PortableFFTKernels();

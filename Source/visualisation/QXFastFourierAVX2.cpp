@@ -42,11 +42,10 @@ struct TAVX2Ops {
 // Two leaves of 2^log2n <= 16 points at once, a in the low lanes and b in the
 // high ones: the leaves' 128-bit arithmetic at full width.
 template <bool Inverse>
-void LeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* tables, float factor = 1.0f) {
+void LeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* tables) {
   const unsigned registers = 1u << (log2n - 1);
   __m256 r[8];
   for (unsigned i = 0; i < registers; ++i) r[i] = _mm256_loadu2_m128(&b[2 * i].Re, &a[2 * i].Re);
-  sse::TLeaves<TAVX2Ops>::Scale(r, registers, factor);
   sse::TLeaves<TAVX2Ops>::Run<Inverse>(r, log2n, tables);
   for (unsigned i = 0; i < registers; ++i) _mm256_storeu2_m128(&b[2 * i].Re, &a[2 * i].Re, r[i]);
 }
@@ -55,12 +54,12 @@ struct TAVX2Pass : sse::TLeafPass<TAVX2Ops> {
   static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
     LeafPair<false>(a, b, log2n, t);
   }
-  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t, float factor) {
-    LeafPair<true>(a, b, log2n, t, factor);
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    LeafPair<true>(a, b, log2n, t);
   }
 };
 
-const TFFTKernelSet kAVX2{"avx2-fma", Forward<TAVX2Pass>, Inverse<TAVX2Pass>};
+const TFFTKernelSet kAVX2{"avx2-fma", Forward<TAVX2Pass>, Inverse<TAVX2Pass>, TAVX2Pass::Scale};
 
 }  // namespace
 

@@ -119,9 +119,7 @@ inline void ScalarForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles
   return log2n == 1 ? Butterfly2(x) : Forward4(x);
 }
 
-inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles*, float factor) {
-  if (factor != 1.0f)
-    for (size_t i = 0; i < size_t{1} << log2n; ++i) x[i] = {x[i].Re * factor, x[i].Im * factor};
+inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles*) {
   return log2n == 1 ? Butterfly2(x) : Inverse4(x);
 }
 
@@ -197,16 +195,24 @@ struct TVectorPass {
       InverseStep(r[1], r[3], r[5], r[7], Cos(outer, k + h), Sin(outer, k + h));
     });
   }
+
+  static void Scale(TComplex32* data, size_t count, float factor) {
+    float* f = reinterpret_cast<float*>(data);
+    const size_t floats = 2 * count, step = 2 * TOps::Width;
+    const V scale = TOps::Splat(factor);
+    size_t i = 0;
+    for (; i + step <= floats; i += step) TOps::Store(f + i, TOps::Load(f + i) * scale);
+    for (; i < floats; ++i) f[i] *= factor;
+  }
 };
 
 // TPass supplies ForwardPass(x, q, twiddles) and InversePass over the whole
 // array of length 4q; ForwardDoublePass(x, q, outer, inner) and
 // InverseDoublePass, the pass and the pass of the first half in one sweep (for
 // lengths of at least 2^(LeafLog2 + 2)); ForwardLeaf(x, log2n, tables) and
-// InverseLeaf(x, log2n, tables, factor) for the lengths up to 2^LeafLog2 (at
-// least 4), the inverse multiplying its input by factor first; and
-// ForwardLeafPair(a, b, log2n, tables) and InverseLeafPair(a, b, log2n,
-// tables, factor), the same leaf on two separate arrays at once.
+// InverseLeaf for the lengths up to 2^LeafLog2 (at least 4); and
+// ForwardLeafPair(a, b, log2n, tables) and InverseLeafPair, the same leaf on
+// two separate arrays at once.
 //
 // F(N) = pass_N, then F(N/4) on the third and on the fourth quarter, then
 // F(N/2) on the first half, whose own pass joins pass_N in one sweep. The
@@ -214,9 +220,7 @@ struct TVectorPass {
 // length, and so are their own quarters and halves: the recursion keeps them
 // together as a pair down to the leaves, so that a kernel set whose vectors
 // hold two leaves side by side (AVX2) runs every leaf but one of the chain of
-// first halves at full width. I(N) runs the same steps backwards; every point
-// goes through exactly one leaf before anything else touches it, so the
-// leaves apply the inverse's scale factor.
+// first halves at full width. I(N) runs the same steps backwards.
 //
 // Every length is expanded at compile time into one function: no branches on
 // the length inside, and the small sub-transforms, which a split radix has
@@ -245,22 +249,22 @@ inline void ForwardFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* 
 }
 
 template <class TPass, unsigned Log2>
-inline void InverseFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables, float factor) {
+inline void InverseFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables) {
   constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
-    TPass::InverseLeafPair(a, b, Log2, tables, factor);
+    TPass::InverseLeafPair(a, b, Log2, tables);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
-    InverseFixedPair<TPass, Log2 - 1>(a, b, tables, factor);
-    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables, factor);
-    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables, factor);
+    InverseFixedPair<TPass, Log2 - 1>(a, b, tables);
+    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
     TPass::InversePass(a, q, tables[Log2]);
     TPass::InversePass(b, q, tables[Log2]);
   } else {
-    InverseFixedPair<TPass, Log2 - 2>(a, b, tables, factor);
-    InverseFixedPair<TPass, Log2 - 3>(a + q, a + q + q / 2, tables, factor);
-    InverseFixedPair<TPass, Log2 - 3>(b + q, b + q + q / 2, tables, factor);
-    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables, factor);
-    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables, factor);
+    InverseFixedPair<TPass, Log2 - 2>(a, b, tables);
+    InverseFixedPair<TPass, Log2 - 3>(a + q, a + q + q / 2, tables);
+    InverseFixedPair<TPass, Log2 - 3>(b + q, b + q + q / 2, tables);
+    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
     TPass::InverseDoublePass(a, q, tables[Log2], tables[Log2 - 1]);
     TPass::InverseDoublePass(b, q, tables[Log2], tables[Log2 - 1]);
   }
@@ -284,18 +288,18 @@ inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
 }
 
 template <class TPass, unsigned Log2>
-inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables, float factor) {
+inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables) {
   constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
-    TPass::InverseLeaf(x, Log2, tables, factor);
+    TPass::InverseLeaf(x, Log2, tables);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
-    InverseFixed<TPass, Log2 - 1>(x, tables, factor);
-    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables, factor);
+    InverseFixed<TPass, Log2 - 1>(x, tables);
+    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
     TPass::InversePass(x, q, tables[Log2]);
   } else {
-    InverseFixed<TPass, Log2 - 2>(x, tables, factor);
-    InverseFixedPair<TPass, Log2 - 3>(x + q, x + q + q / 2, tables, factor);
-    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables, factor);
+    InverseFixed<TPass, Log2 - 2>(x, tables);
+    InverseFixedPair<TPass, Log2 - 3>(x + q, x + q + q / 2, tables);
+    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
     TPass::InverseDoublePass(x, q, tables[Log2], tables[Log2 - 1]);
   }
 }
@@ -327,8 +331,8 @@ void Forward(TComplex32* data, unsigned log2n) {
 }
 
 template <class TPass>
-void Inverse(TComplex32* data, unsigned log2n, float factor) {
-  WithFixedLength(log2n, [&](auto l) { InverseFixed<TPass, l>(data, PassTwiddles(), factor); });
+void Inverse(TComplex32* data, unsigned log2n) {
+  WithFixedLength(log2n, [&](auto l) { InverseFixed<TPass, l>(data, PassTwiddles()); });
 }
 
 }  // namespace

@@ -112,12 +112,6 @@ struct TLeaves {
     TStep::InverseStep(r[1], r[3], r[5], r[7], TLane::LaneTwiddles(t.Cos2 + 4), TLane::LaneTwiddles(t.Sin2 + 4));
   }
 
-  static void Scale(V* r, unsigned registers, float factor) {
-    if (factor == 1.0f) return;
-    const V f = TLane::Splat(factor);
-    for (unsigned i = 0; i < registers; ++i) r[i] = r[i] * f;
-  }
-
   // A whole transform of 2^log2n <= 16 points in the lanes of r[0..].
   template <bool Inverse>
   static void Run(V* r, unsigned log2n, const TPassTwiddles* tables) {
@@ -133,14 +127,12 @@ struct TLeaves {
 inline __m128 Load(const TComplex32* x) { return _mm_loadu_ps(&x->Re); }
 inline void Store(TComplex32* x, __m128 v) { _mm_storeu_ps(&x->Re, v); }
 
-// A whole transform of 2^log2n <= 16 points, loaded into registers once
-// (and scaled there, for the inverse).
+// A whole transform of 2^log2n <= 16 points, loaded into registers once.
 template <bool Inverse>
-inline void Leaf(TComplex32* x, unsigned log2n, const TPassTwiddles* tables, float factor = 1.0f) {
+inline void Leaf(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
   const unsigned registers = 1u << (log2n - 1);
   __m128 r[8];
   for (unsigned i = 0; i < registers; ++i) r[i] = Load(x + 2 * i);
-  TLeaves<TOps>::Scale(r, registers, factor);
   TLeaves<TOps>::Run<Inverse>(r, log2n, tables);
   for (unsigned i = 0; i < registers; ++i) Store(x + 2 * i, r[i]);
 }
@@ -151,14 +143,12 @@ template <class TPassOps>
 struct TLeafPass : TVectorPass<TPassOps> {
   static constexpr unsigned LeafLog2 = 4;
   static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { Leaf<false>(x, log2n, t); }
-  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t, float factor) {
-    Leaf<true>(x, log2n, t, factor);
-  }
+  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { Leaf<true>(x, log2n, t); }
   static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
     ForwardLeaf(a, log2n, t), ForwardLeaf(b, log2n, t);
   }
-  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t, float factor) {
-    InverseLeaf(a, log2n, t, factor), InverseLeaf(b, log2n, t, factor);
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    InverseLeaf(a, log2n, t), InverseLeaf(b, log2n, t);
   }
 };
 

@@ -2,7 +2,9 @@
 # Builds the fuzz targets with clang, ASan and UBSan (build-fuzz/) and runs one:
 #   Tools/fuzz.sh TARGET [SECONDS] [libFuzzer options...]
 # The corpus grows in Fuzz/corpus-TARGET (not committed); seeds come from
-# Fuzz/<family>/seeds-TARGET when that folder exists.
+# Fuzz/<family>/seeds-TARGET when that folder exists, and the target's own
+# libFuzzer options (one a line, such as its largest input) from
+# Fuzz/<family>/TARGET.options, before the ones given here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 target="${1:?usage: Tools/fuzz.sh TARGET [SECONDS] [options...]}"
@@ -17,4 +19,7 @@ exe=$(find "$QX_BUILD_DIR/Fuzz" -type f -executable -name "$target" | head -n 1)
 corpus="$root/Fuzz/corpus-$target"
 mkdir -p "$corpus"
 seeds=$(find "$root/Fuzz" -type d -name "seeds-$target" | head -n 1)
-"$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$@" "$corpus" ${seeds:+"$seeds"}
+own=()
+options=$(find "$root/Fuzz" -type f -name "$target.options" | head -n 1)
+[[ -n "$options" ]] && mapfile -t own < <(grep -v '^#' "$options" | grep .)
+"$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "${own[@]}" "$@" "$corpus" ${seeds:+"$seeds"}

@@ -41,6 +41,10 @@ void OurTransform(benchmark::State& state, const qx::TFFTKernelSet* kernels, boo
 void FftwTransform(benchmark::State& state, int sign) {
   const int n = 1 << state.range(0);
   auto* data = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * n));
+  // Each repetition measures its own plan: the wisdom of the first would
+  // otherwise fix one plan for the whole run, however disturbed the machine
+  // was while it was measured.
+  fftwf_forget_wisdom();
   const fftwf_plan plan = fftwf_plan_dft_1d(n, data, data, sign, FFTW_MEASURE);
   FillRandom(reinterpret_cast<qx::TComplex32*>(data), n);
   for (auto _ : state) {
@@ -53,7 +57,9 @@ void FftwTransform(benchmark::State& state, int sign) {
 }
 
 // 512, 2048 and 8192 points. With --benchmark_repetitions the fastest run is
-// reported too: on a shared machine it is the figure least disturbed by others.
+// reported too: on a shared machine it is the figure least disturbed by others
+// (add --benchmark_enable_random_interleaving=true so that ours and FFTW's
+// repetitions alternate under the same load).
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(9)->Arg(11)->Arg(13)->ComputeStatistics("min", [](const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());

@@ -74,8 +74,20 @@ struct TPortablePass {
   static constexpr unsigned LeafLog2 = 2;
   static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarForwardLeaf(x, log2n, t); }
   static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarInverseLeaf(x, log2n, t); }
-  static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, 0, q, t); }
-  static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, 0, q, t); }
+  static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    ForwardLeaf(a, log2n, t), ForwardLeaf(b, log2n, t);
+  }
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    InverseLeaf(a, log2n, t), InverseLeaf(b, log2n, t);
+  }
+  static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, q, t); }
+  static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, q, t); }
+  static void ForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+    ScalarForwardDoublePass(x, q, outer, inner);
+  }
+  static void InverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+    ScalarInverseDoublePass(x, q, outer, inner);
+  }
 };
 
 void PortableScale(TComplex32* data, size_t count, float factor) {

@@ -1,7 +1,7 @@
-// The AVX2 kernel set: passes four butterflies at a time, lengths up to 16 in
-// SSE registers (QXFastFourierSSE.h). This file is compiled with -mavx2
-// -mfma; it runs only when the processor has both (a fused multiply-add saves
-// one instruction per complex product).
+// The AVX2 kernel set: passes four butterflies at a time, leaves of up to 16
+// points two at a time, one in each 128-bit lane (QXFastFourierSSE.h). This
+// file is compiled with -mavx2 -mfma; it runs only when the processor has both
+// (a fused multiply-add saves one instruction per complex product).
 
 #if defined(__x86_64__) && defined(__AVX2__) && defined(__FMA__)
 #include <immintrin.h>
@@ -26,9 +26,38 @@ struct TAVX2Ops {
   }
   static __m256 Mul(__m256 x, __m256 c, __m256 s) { return _mm256_fmadd_ps(x, c, Swap(x) * s); }
   static __m256 MulConj(__m256 x, __m256 c, __m256 s) { return _mm256_fmsub_ps(x, c, Swap(x) * s); }
+
+  // The lane vocabulary of the leaves: each 128-bit lane holds one leaf.
+  static __m256 LaneTwiddles(const float* p) { return _mm256_broadcast_ps(reinterpret_cast<const __m128*>(p)); }
+  static __m256 LanePattern(float e0, float e1, float e2, float e3) {
+    return _mm256_setr_ps(e0, e1, e2, e3, e0, e1, e2, e3);
+  }
+  template <int Imm>
+  static __m256 Shuffle(__m256 a, __m256 b) {
+    return _mm256_shuffle_ps(a, b, Imm);
+  }
+  static __m256 Xor(__m256 a, __m256 b) { return _mm256_xor_ps(a, b); }
 };
 
-using TAVX2Pass = sse::TLeafPass<TAVX2Ops>;
+// Two leaves of 2^log2n <= 16 points at once, a in the low lanes and b in the
+// high ones: the leaves' 128-bit arithmetic at full width.
+template <bool Inverse>
+void LeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* tables) {
+  const unsigned registers = 1u << (log2n - 1);
+  __m256 r[8];
+  for (unsigned i = 0; i < registers; ++i) r[i] = _mm256_loadu2_m128(&b[2 * i].Re, &a[2 * i].Re);
+  sse::TLeaves<TAVX2Ops>::Run<Inverse>(r, log2n, tables);
+  for (unsigned i = 0; i < registers; ++i) _mm256_storeu2_m128(&b[2 * i].Re, &a[2 * i].Re, r[i]);
+}
+
+struct TAVX2Pass : sse::TLeafPass<TAVX2Ops> {
+  static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    LeafPair<false>(a, b, log2n, t);
+  }
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    LeafPair<true>(a, b, log2n, t);
+  }
+};
 
 const TFFTKernelSet kAVX2{"avx2-fma", Forward<TAVX2Pass>, Inverse<TAVX2Pass>, TAVX2Pass::Scale};
 

@@ -5,6 +5,8 @@
 // linkage: no inline function compiled for AVX2 can stand in for the portable
 // one at link time.
 
+#include <type_traits>
+
 #include "QXFastFourier.h"
 
 namespace qx::fft {
@@ -58,12 +60,34 @@ inline void InverseButterfly(TComplex32* x, size_t k, size_t q, TComplex32 w) {
   x[k + 3 * q] = AddI(e1, d);
 }
 
-inline void ScalarForwardPass(TComplex32* x, size_t from, size_t q, const TPassTwiddles& t) {
-  for (size_t k = from; k < q; ++k) ForwardButterfly(x, k, q, t.W[k]);
+inline void ScalarForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+  for (size_t k = 0; k < q; ++k) ForwardButterfly(x, k, q, t.W[k]);
 }
 
-inline void ScalarInversePass(TComplex32* x, size_t from, size_t q, const TPassTwiddles& t) {
-  for (size_t k = from; k < q; ++k) InverseButterfly(x, k, q, t.W[k]);
+inline void ScalarInversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+  for (size_t k = 0; k < q; ++k) InverseButterfly(x, k, q, t.W[k]);
+}
+
+// Two levels in one sweep: pass_N over the whole array (quarter q) and
+// pass_N/2 over its first half. The butterflies at k and k + q/2 of pass_N
+// produce exactly the four points of the butterfly at k of pass_N/2, so each
+// point is loaded and stored once instead of twice in the first half.
+inline void ScalarForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+  const size_t h = q / 2;
+  for (size_t k = 0; k < h; ++k) {
+    ForwardButterfly(x, k, q, outer.W[k]);
+    ForwardButterfly(x, k + h, q, outer.W[k + h]);
+    ForwardButterfly(x, k, h, inner.W[k]);
+  }
+}
+
+inline void ScalarInverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+  const size_t h = q / 2;
+  for (size_t k = 0; k < h; ++k) {
+    InverseButterfly(x, k, h, inner.W[k]);
+    InverseButterfly(x, k, q, outer.W[k]);
+    InverseButterfly(x, k + h, q, outer.W[k + h]);
+  }
 }
 
 inline void Butterfly2(TComplex32* x) {
@@ -103,8 +127,7 @@ inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles
 // interleaved (re, im), shared by the SIMD kernel sets. TOps supplies the
 // vector type TVector (with +, - and * element by element), Width, Load,
 // Store, Splat, TimesI, and Mul and MulConj by twiddles given as (cos, cos)
-// and (-sin, sin) pairs. Passes shorter than one vector use the scalar
-// butterfly.
+// and (-sin, sin) pairs.
 template <class TOps>
 struct TVectorPass {
   using V = typename TOps::TVector;
@@ -126,25 +149,51 @@ struct TVectorPass {
     b = b - id;
   }
 
-  template <void (*Step)(V&, V&, V&, V&, V, V)>
-  static size_t VectorPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+  static V Cos(const TPassTwiddles& t, size_t k) { return TOps::Load(t.Cos2 + 2 * k); }
+  static V Sin(const TPassTwiddles& t, size_t k) { return TOps::Load(t.Sin2 + 2 * k); }
+
+  // For k = 0, Width, ... below span: loads Count vectors stride floats apart
+  // from entry k on, runs Steps(r, k) on them and stores them back.
+  template <size_t Count, class TSteps>
+  static void Sweep(TComplex32* x, size_t span, size_t stride, TSteps Steps) {
     float* f = reinterpret_cast<float*>(x);
-    size_t k = 0;
-    for (; k + TOps::Width <= q; k += TOps::Width) {
+    for (size_t k = 0; k < span; k += TOps::Width) {
       float* p = f + 2 * k;
-      V a = TOps::Load(p), b = TOps::Load(p + 2 * q), c = TOps::Load(p + 4 * q), d = TOps::Load(p + 6 * q);
-      Step(a, b, c, d, TOps::Load(t.Cos2 + 2 * k), TOps::Load(t.Sin2 + 2 * k));
-      TOps::Store(p, a), TOps::Store(p + 2 * q, b), TOps::Store(p + 4 * q, c), TOps::Store(p + 6 * q, d);
+      V r[Count];
+      for (size_t j = 0; j < Count; ++j) r[j] = TOps::Load(p + j * stride);
+      Steps(r, k);
+      for (size_t j = 0; j < Count; ++j) TOps::Store(p + j * stride, r[j]);
     }
-    return k;
   }
 
+  // The passes need q (and for the double passes q / 2) to be a multiple of
+  // Width, which the recursion guarantees from its leaf length up.
   static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
-    ScalarForwardPass(x, VectorPass<ForwardStep>(x, q, t), q, t);
+    Sweep<4>(x, q, 2 * q, [&](V* r, size_t k) { ForwardStep(r[0], r[1], r[2], r[3], Cos(t, k), Sin(t, k)); });
   }
 
   static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
-    ScalarInversePass(x, VectorPass<InverseStep>(x, q, t), q, t);
+    Sweep<4>(x, q, 2 * q, [&](V* r, size_t k) { InverseStep(r[0], r[1], r[2], r[3], Cos(t, k), Sin(t, k)); });
+  }
+
+  // ScalarForwardDoublePass on vectors: eight points of the same k in
+  // registers, the second pass on the four of the first half.
+  static void ForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+    const size_t h = q / 2;
+    Sweep<8>(x, h, q, [&](V* r, size_t k) {
+      ForwardStep(r[0], r[2], r[4], r[6], Cos(outer, k), Sin(outer, k));
+      ForwardStep(r[1], r[3], r[5], r[7], Cos(outer, k + h), Sin(outer, k + h));
+      ForwardStep(r[0], r[1], r[2], r[3], Cos(inner, k), Sin(inner, k));
+    });
+  }
+
+  static void InverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+    const size_t h = q / 2;
+    Sweep<8>(x, h, q, [&](V* r, size_t k) {
+      InverseStep(r[0], r[1], r[2], r[3], Cos(inner, k), Sin(inner, k));
+      InverseStep(r[0], r[2], r[4], r[6], Cos(outer, k), Sin(outer, k));
+      InverseStep(r[1], r[3], r[5], r[7], Cos(outer, k + h), Sin(outer, k + h));
+    });
   }
 
   static void Scale(TComplex32* data, size_t count, float factor) {
@@ -157,88 +206,133 @@ struct TVectorPass {
   }
 };
 
-// TPass supplies ForwardPass(x, q, twiddles) and InversePass(x, q, twiddles)
-// over the whole array of length 4q, and ForwardLeaf(x, log2n, tables) and
-// InverseLeaf for the lengths up to 2^LeafLog2 (at least 4).
+// TPass supplies ForwardPass(x, q, twiddles) and InversePass over the whole
+// array of length 4q; ForwardDoublePass(x, q, outer, inner) and
+// InverseDoublePass, the pass and the pass of the first half in one sweep (for
+// lengths of at least 2^(LeafLog2 + 2)); ForwardLeaf(x, log2n, tables) and
+// InverseLeaf for the lengths up to 2^LeafLog2 (at least 4); and
+// ForwardLeafPair(a, b, log2n, tables) and InverseLeafPair, the same leaf on
+// two separate arrays at once.
 //
-// Lengths up to 2^FixedLog2 are expanded at compile time into one function
-// each: no calls and no branches on the length inside them, which the many
-// small sub-transforms of a split radix would otherwise pay for.
-constexpr unsigned FixedLog2 = 8;
+// F(N) = pass_N, then F(N/4) on the third and on the fourth quarter, then
+// F(N/2) on the first half, whose own pass joins pass_N in one sweep. The
+// third and fourth quarters of every length are two transforms of the same
+// length, and so are their own quarters and halves: the recursion keeps them
+// together as a pair down to the leaves, so that a kernel set whose vectors
+// hold two leaves side by side (AVX2) runs every leaf but one of the chain of
+// first halves at full width. I(N) runs the same steps backwards.
+//
+// Every length is expanded at compile time into one function: no branches on
+// the length inside, and the small sub-transforms, which a split radix has
+// many of, are inlined into their callers.
+
+template <class TPass, unsigned Log2>
+inline void ForwardFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables) {
+  constexpr size_t q = (size_t{1} << Log2) / 4;
+  if constexpr (Log2 <= TPass::LeafLog2) {
+    TPass::ForwardLeafPair(a, b, Log2, tables);
+  } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
+    TPass::ForwardPass(a, q, tables[Log2]);
+    TPass::ForwardPass(b, q, tables[Log2]);
+    ForwardFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 1>(a, b, tables);
+  } else {
+    TPass::ForwardDoublePass(a, q, tables[Log2], tables[Log2 - 1]);
+    TPass::ForwardDoublePass(b, q, tables[Log2], tables[Log2 - 1]);
+    ForwardFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 3>(a + q, a + q + q / 2, tables);
+    ForwardFixedPair<TPass, Log2 - 3>(b + q, b + q + q / 2, tables);
+    ForwardFixedPair<TPass, Log2 - 2>(a, b, tables);
+  }
+}
+
+template <class TPass, unsigned Log2>
+inline void InverseFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables) {
+  constexpr size_t q = (size_t{1} << Log2) / 4;
+  if constexpr (Log2 <= TPass::LeafLog2) {
+    TPass::InverseLeafPair(a, b, Log2, tables);
+  } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
+    InverseFixedPair<TPass, Log2 - 1>(a, b, tables);
+    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
+    TPass::InversePass(a, q, tables[Log2]);
+    TPass::InversePass(b, q, tables[Log2]);
+  } else {
+    InverseFixedPair<TPass, Log2 - 2>(a, b, tables);
+    InverseFixedPair<TPass, Log2 - 3>(a + q, a + q + q / 2, tables);
+    InverseFixedPair<TPass, Log2 - 3>(b + q, b + q + q / 2, tables);
+    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
+    TPass::InverseDoublePass(a, q, tables[Log2], tables[Log2 - 1]);
+    TPass::InverseDoublePass(b, q, tables[Log2], tables[Log2 - 1]);
+  }
+}
 
 template <class TPass, unsigned Log2>
 inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
+  constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
     TPass::ForwardLeaf(x, Log2, tables);
-  } else {
-    constexpr size_t q = size_t{1} << (Log2 - 2);
+  } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
     TPass::ForwardPass(x, q, tables[Log2]);
-    ForwardFixed<TPass, Log2 - 2>(x + 3 * q, tables);
-    ForwardFixed<TPass, Log2 - 2>(x + 2 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
     ForwardFixed<TPass, Log2 - 1>(x, tables);
+  } else {
+    TPass::ForwardDoublePass(x, q, tables[Log2], tables[Log2 - 1]);
+    ForwardFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
+    ForwardFixedPair<TPass, Log2 - 3>(x + q, x + q + q / 2, tables);
+    ForwardFixed<TPass, Log2 - 2>(x, tables);
   }
 }
 
 template <class TPass, unsigned Log2>
 inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables) {
+  constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
     TPass::InverseLeaf(x, Log2, tables);
-  } else {
-    constexpr size_t q = size_t{1} << (Log2 - 2);
+  } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
     InverseFixed<TPass, Log2 - 1>(x, tables);
-    InverseFixed<TPass, Log2 - 2>(x + 2 * q, tables);
-    InverseFixed<TPass, Log2 - 2>(x + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
     TPass::InversePass(x, q, tables[Log2]);
+  } else {
+    InverseFixed<TPass, Log2 - 2>(x, tables);
+    InverseFixedPair<TPass, Log2 - 3>(x + q, x + q + q / 2, tables);
+    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
+    TPass::InverseDoublePass(x, q, tables[Log2], tables[Log2 - 1]);
   }
 }
 
-template <class TPass>
-void ForwardRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  static_assert(FixedLog2 == 8, "the switch below lists every fixed length");
+// Calls Fixed(std::integral_constant<unsigned, log2n>).
+template <class TFixed>
+inline void WithFixedLength(unsigned log2n, TFixed Fixed) {
+  static_assert(MaxLog2 == 13, "the switch below lists every length");
   switch (log2n) {
-    case 1: return ForwardFixed<TPass, 1>(x, tables);
-    case 2: return ForwardFixed<TPass, 2>(x, tables);
-    case 3: return ForwardFixed<TPass, 3>(x, tables);
-    case 4: return ForwardFixed<TPass, 4>(x, tables);
-    case 5: return ForwardFixed<TPass, 5>(x, tables);
-    case 6: return ForwardFixed<TPass, 6>(x, tables);
-    case 7: return ForwardFixed<TPass, 7>(x, tables);
-    case 8: return ForwardFixed<TPass, 8>(x, tables);
+    case 1: return Fixed(std::integral_constant<unsigned, 1>{});
+    case 2: return Fixed(std::integral_constant<unsigned, 2>{});
+    case 3: return Fixed(std::integral_constant<unsigned, 3>{});
+    case 4: return Fixed(std::integral_constant<unsigned, 4>{});
+    case 5: return Fixed(std::integral_constant<unsigned, 5>{});
+    case 6: return Fixed(std::integral_constant<unsigned, 6>{});
+    case 7: return Fixed(std::integral_constant<unsigned, 7>{});
+    case 8: return Fixed(std::integral_constant<unsigned, 8>{});
+    case 9: return Fixed(std::integral_constant<unsigned, 9>{});
+    case 10: return Fixed(std::integral_constant<unsigned, 10>{});
+    case 11: return Fixed(std::integral_constant<unsigned, 11>{});
+    case 12: return Fixed(std::integral_constant<unsigned, 12>{});
+    case 13: return Fixed(std::integral_constant<unsigned, 13>{});
   }
-  const size_t n = size_t{1} << log2n, q = n / 4;
-  TPass::ForwardPass(x, q, tables[log2n]);
-  ForwardRecursive<TPass>(x + 3 * q, log2n - 2, tables);
-  ForwardRecursive<TPass>(x + 2 * q, log2n - 2, tables);
-  ForwardRecursive<TPass>(x, log2n - 1, tables);
-}
-
-template <class TPass>
-void InverseRecursive(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  switch (log2n) {
-    case 1: return InverseFixed<TPass, 1>(x, tables);
-    case 2: return InverseFixed<TPass, 2>(x, tables);
-    case 3: return InverseFixed<TPass, 3>(x, tables);
-    case 4: return InverseFixed<TPass, 4>(x, tables);
-    case 5: return InverseFixed<TPass, 5>(x, tables);
-    case 6: return InverseFixed<TPass, 6>(x, tables);
-    case 7: return InverseFixed<TPass, 7>(x, tables);
-    case 8: return InverseFixed<TPass, 8>(x, tables);
-  }
-  const size_t n = size_t{1} << log2n, q = n / 4;
-  InverseRecursive<TPass>(x, log2n - 1, tables);
-  InverseRecursive<TPass>(x + 2 * q, log2n - 2, tables);
-  InverseRecursive<TPass>(x + 3 * q, log2n - 2, tables);
-  TPass::InversePass(x, q, tables[log2n]);
 }
 
 template <class TPass>
 void Forward(TComplex32* data, unsigned log2n) {
-  ForwardRecursive<TPass>(data, log2n, PassTwiddles());
+  WithFixedLength(log2n, [&](auto l) { ForwardFixed<TPass, l>(data, PassTwiddles()); });
 }
 
 template <class TPass>
 void Inverse(TComplex32* data, unsigned log2n) {
-  InverseRecursive<TPass>(data, log2n, PassTwiddles());
+  WithFixedLength(log2n, [&](auto l) { InverseFixed<TPass, l>(data, PassTwiddles()); });
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // SSE vector operations (two complex values per register, interleaved
 // (re, im)) and the leaf kernels F(2)..F(16) and I(2)..I(16) kept in
 // registers. Shared by the SSE2 and AVX2 kernel sets (the AVX2 file compiles
-// them with VEX encoding); internal linkage keeps the two builds apart.
+// them with VEX encoding, and also runs them on two leaves at once, one in
+// each 128-bit lane); internal linkage keeps the two builds apart.
 
 #include <emmintrin.h>
 
@@ -26,74 +27,105 @@ struct TOps {
   static __m128 TimesI(__m128 x) { return _mm_xor_ps(Swap(x), _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
   static __m128 Mul(__m128 x, __m128 c, __m128 s) { return x * c + Swap(x) * s; }
   static __m128 MulConj(__m128 x, __m128 c, __m128 s) { return x * c - Swap(x) * s; }
+
+  // The lane vocabulary of the leaves (TLeaves); a lane is two complex values.
+  static __m128 LaneTwiddles(const float* p) { return Load(p); }
+  // The float pattern (e0, e1, e2, e3) in every lane.
+  static __m128 LanePattern(float e0, float e1, float e2, float e3) { return _mm_setr_ps(e0, e1, e2, e3); }
+  template <int Imm>
+  static __m128 Shuffle(__m128 a, __m128 b) {
+    return _mm_shuffle_ps(a, b, Imm);
+  }
+  static __m128 Xor(__m128 a, __m128 b) { return _mm_xor_ps(a, b); }
 };
 
-using TPass = TVectorPass<TOps>;
+// The leaf transforms on lanes of two complex values. TLane is a TOps-like
+// vocabulary whose vectors hold one lane (SSE) or several independent ones
+// (AVX2, two leaves side by side); only operations inside a lane are used.
+template <class TLane>
+struct TLeaves {
+  using V = typename TLane::TVector;
+  using TStep = TVectorPass<TLane>;
+
+  // The second complex value of v times i, or times -i.
+  static V HighTimesI(V v) { return TLane::template Shuffle<_MM_SHUFFLE(3, 2, 1, 0)>(v, TLane::TimesI(v)); }
+  static V HighTimesMinusI(V v) {
+    const V minusI = TLane::Xor(TLane::TimesI(v), TLane::LanePattern(-0.0f, -0.0f, -0.0f, -0.0f));
+    return TLane::template Shuffle<_MM_SHUFFLE(3, 2, 1, 0)>(v, minusI);
+  }
+
+  // [a, b] -> [a + b, a - b]
+  static V Butterfly2(V v) {
+    const V a = TLane::template Shuffle<_MM_SHUFFLE(1, 0, 1, 0)>(v, v);
+    const V b = TLane::template Shuffle<_MM_SHUFFLE(3, 2, 3, 2)>(v, v);
+    return a + TLane::Xor(b, TLane::LanePattern(0.0f, 0.0f, -0.0f, -0.0f));
+  }
+
+  // F(4) of [x0 x1][x2 x3]: the pass (w = 1) gives sums [s0 s1] and
+  // differences [t1 t2]; the sums take F(2), the differences become
+  // t1 + i*t2, t1 - i*t2.
+  static void Forward4(V& lo, V& hi) {
+    const V s = lo + hi, t = lo - hi;
+    lo = Butterfly2(s);
+    hi = Butterfly2(HighTimesI(t));
+  }
+
+  // I(4): I(2) on both halves, then the inverse pass with w = 1.
+  static void Inverse4(V& lo, V& hi) {
+    const V e = Butterfly2(lo), m = HighTimesMinusI(Butterfly2(hi));
+    lo = e + m;
+    hi = e - m;
+  }
+
+  // F(8) and I(8) on [x0 x1][x2 x3][x4 x5][x6 x7].
+  static void Forward8(V* r, const TPassTwiddles& t) {
+    TStep::ForwardStep(r[0], r[1], r[2], r[3], TLane::LaneTwiddles(t.Cos2), TLane::LaneTwiddles(t.Sin2));
+    r[2] = Butterfly2(r[2]);
+    r[3] = Butterfly2(r[3]);
+    Forward4(r[0], r[1]);
+  }
+
+  static void Inverse8(V* r, const TPassTwiddles& t) {
+    Inverse4(r[0], r[1]);
+    r[2] = Butterfly2(r[2]);
+    r[3] = Butterfly2(r[3]);
+    TStep::InverseStep(r[0], r[1], r[2], r[3], TLane::LaneTwiddles(t.Cos2), TLane::LaneTwiddles(t.Sin2));
+  }
+
+  // F(16): the pass (two steps of two butterflies), F(4) on the last two
+  // quarters, F(8) on the first half.
+  static void Forward16(V* r, const TPassTwiddles* tables) {
+    const TPassTwiddles& t = tables[4];
+    TStep::ForwardStep(r[0], r[2], r[4], r[6], TLane::LaneTwiddles(t.Cos2), TLane::LaneTwiddles(t.Sin2));
+    TStep::ForwardStep(r[1], r[3], r[5], r[7], TLane::LaneTwiddles(t.Cos2 + 4), TLane::LaneTwiddles(t.Sin2 + 4));
+    Forward4(r[6], r[7]);
+    Forward4(r[4], r[5]);
+    Forward8(r, tables[3]);
+  }
+
+  static void Inverse16(V* r, const TPassTwiddles* tables) {
+    const TPassTwiddles& t = tables[4];
+    Inverse8(r, tables[3]);
+    Inverse4(r[4], r[5]);
+    Inverse4(r[6], r[7]);
+    TStep::InverseStep(r[0], r[2], r[4], r[6], TLane::LaneTwiddles(t.Cos2), TLane::LaneTwiddles(t.Sin2));
+    TStep::InverseStep(r[1], r[3], r[5], r[7], TLane::LaneTwiddles(t.Cos2 + 4), TLane::LaneTwiddles(t.Sin2 + 4));
+  }
+
+  // A whole transform of 2^log2n <= 16 points in the lanes of r[0..].
+  template <bool Inverse>
+  static void Run(V* r, unsigned log2n, const TPassTwiddles* tables) {
+    switch (log2n) {
+      case 1: r[0] = Butterfly2(r[0]); break;
+      case 2: Inverse ? Inverse4(r[0], r[1]) : Forward4(r[0], r[1]); break;
+      case 3: Inverse ? Inverse8(r, tables[3]) : Forward8(r, tables[3]); break;
+      default: Inverse ? Inverse16(r, tables) : Forward16(r, tables);
+    }
+  }
+};
 
 inline __m128 Load(const TComplex32* x) { return _mm_loadu_ps(&x->Re); }
 inline void Store(TComplex32* x, __m128 v) { _mm_storeu_ps(&x->Re, v); }
-
-// The second complex value of v times i, or times -i.
-inline __m128 HighTimesI(__m128 v) { return _mm_shuffle_ps(v, TOps::TimesI(v), _MM_SHUFFLE(3, 2, 1, 0)); }
-inline __m128 HighTimesMinusI(__m128 v) {
-  return _mm_shuffle_ps(v, _mm_xor_ps(TOps::TimesI(v), _mm_set1_ps(-0.0f)), _MM_SHUFFLE(3, 2, 1, 0));
-}
-
-// [a, b] -> [a + b, a - b]
-inline __m128 Butterfly2(__m128 v) {
-  const __m128 a = _mm_movelh_ps(v, v), b = _mm_movehl_ps(v, v);
-  return _mm_add_ps(a, _mm_xor_ps(b, _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f)));
-}
-
-// F(4) of [x0 x1][x2 x3]: the pass (w = 1) gives sums [s0 s1] and differences
-// [t1 t2]; the sums take F(2), the differences become t1 + i*t2, t1 - i*t2.
-inline void Forward4(__m128& lo, __m128& hi) {
-  const __m128 s = lo + hi, t = lo - hi;
-  lo = Butterfly2(s);
-  hi = Butterfly2(HighTimesI(t));
-}
-
-// I(4): I(2) on both halves, then the inverse pass with w = 1.
-inline void Inverse4(__m128& lo, __m128& hi) {
-  const __m128 e = Butterfly2(lo), m = HighTimesMinusI(Butterfly2(hi));
-  lo = e + m;
-  hi = e - m;
-}
-
-// F(8) and I(8) on [x0 x1][x2 x3][x4 x5][x6 x7].
-inline void Forward8(__m128* r, const TPassTwiddles& t) {
-  TPass::ForwardStep(r[0], r[1], r[2], r[3], TOps::Load(t.Cos2), TOps::Load(t.Sin2));
-  r[2] = Butterfly2(r[2]);
-  r[3] = Butterfly2(r[3]);
-  Forward4(r[0], r[1]);
-}
-
-inline void Inverse8(__m128* r, const TPassTwiddles& t) {
-  Inverse4(r[0], r[1]);
-  r[2] = Butterfly2(r[2]);
-  r[3] = Butterfly2(r[3]);
-  TPass::InverseStep(r[0], r[1], r[2], r[3], TOps::Load(t.Cos2), TOps::Load(t.Sin2));
-}
-
-// F(16): the pass (two steps of two butterflies), F(4) on the last two
-// quarters, F(8) on the first half.
-inline void Forward16(__m128* r, const TPassTwiddles* tables) {
-  const TPassTwiddles& t = tables[4];
-  TPass::ForwardStep(r[0], r[2], r[4], r[6], TOps::Load(t.Cos2), TOps::Load(t.Sin2));
-  TPass::ForwardStep(r[1], r[3], r[5], r[7], TOps::Load(t.Cos2 + 4), TOps::Load(t.Sin2 + 4));
-  Forward4(r[6], r[7]);
-  Forward4(r[4], r[5]);
-  Forward8(r, tables[3]);
-}
-
-inline void Inverse16(__m128* r, const TPassTwiddles* tables) {
-  const TPassTwiddles& t = tables[4];
-  Inverse8(r, tables[3]);
-  Inverse4(r[4], r[5]);
-  Inverse4(r[6], r[7]);
-  TPass::InverseStep(r[0], r[2], r[4], r[6], TOps::Load(t.Cos2), TOps::Load(t.Sin2));
-  TPass::InverseStep(r[1], r[3], r[5], r[7], TOps::Load(t.Cos2 + 4), TOps::Load(t.Sin2 + 4));
-}
 
 // A whole transform of 2^log2n <= 16 points, loaded into registers once.
 template <bool Inverse>
@@ -101,22 +133,23 @@ inline void Leaf(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
   const unsigned registers = 1u << (log2n - 1);
   __m128 r[8];
   for (unsigned i = 0; i < registers; ++i) r[i] = Load(x + 2 * i);
-  switch (log2n) {
-    case 1: r[0] = Butterfly2(r[0]); break;
-    case 2: Inverse ? Inverse4(r[0], r[1]) : Forward4(r[0], r[1]); break;
-    case 3: Inverse ? Inverse8(r, tables[3]) : Forward8(r, tables[3]); break;
-    default: Inverse ? Inverse16(r, tables) : Forward16(r, tables);
-  }
+  TLeaves<TOps>::Run<Inverse>(r, log2n, tables);
   for (unsigned i = 0; i < registers; ++i) Store(x + 2 * i, r[i]);
 }
 
 // Everything the split-radix recursion needs from a kernel set whose passes
-// are TVectorPass<TPassOps>, with these leaves.
+// are TVectorPass<TPassOps>, with these leaves, one leaf at a time.
 template <class TPassOps>
 struct TLeafPass : TVectorPass<TPassOps> {
   static constexpr unsigned LeafLog2 = 4;
   static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { Leaf<false>(x, log2n, t); }
   static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { Leaf<true>(x, log2n, t); }
+  static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    ForwardLeaf(a, log2n, t), ForwardLeaf(b, log2n, t);
+  }
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
+    InverseLeaf(a, log2n, t), InverseLeaf(b, log2n, t);
+  }
 };
 
 }  // namespace sse

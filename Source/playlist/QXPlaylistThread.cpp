@@ -10,6 +10,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace qx {
 
@@ -21,6 +24,9 @@ constexpr auto kHandBackInterval = std::chrono::milliseconds(100);
 // Entries a worker takes from a job at a time: big jobs spread over the
 // workers, and the owner gets few, cheap batches.
 constexpr size_t kChunk = 16;
+// How far from its old index a moved entry is looked for before the whole
+// list is indexed by file.
+constexpr int kNearby = 32;
 // Below normal, so that a big list filling in leaves the desktop responsive.
 constexpr int kNiceStep = 5;
 
@@ -67,24 +73,55 @@ struct TQXPlaylistThread::TWriter {
   TQXPlaylist& List;
   TQXPlaylistThread& Owner;
 
-  bool StillWanted(const TResult& result) const {
-    if (result.Index >= List.Count()) return false;
-    const TQXPlaylistItem& item = List.Items()[result.Index];
-    return item.Length == 0 && item.FileName == result.FileName;
+  // Entries of each file that still lack a length, first index only; built
+  // for a batch when one of its entries is no longer where the job saw it.
+  using TWaitingByFile = std::unordered_map<std::string_view, int>;
+
+  bool Waiting(int index, const std::string& fileName) const {
+    if (index < 0 || index >= List.Count()) return false;
+    const TQXPlaylistItem& item = List.Items()[index];
+    return item.Length == 0 && item.FileName == fileName;
+  }
+
+  // Where the result's entry is now: its index when that still holds its
+  // file, else an entry of the same file still without a length (it moved:
+  // first near the old place, where removals above it leave it, then
+  // anywhere), else -1 (removed, or filled in meanwhile).
+  int Locate(const TResult& result, std::optional<TWaitingByFile>& waiting) const {
+    for (int distance = 0; distance <= kNearby; ++distance) {
+      if (Waiting(result.Index - distance, result.FileName)) return result.Index - distance;
+      if (Waiting(result.Index + distance, result.FileName)) return result.Index + distance;
+    }
+    if (!waiting) {
+      waiting.emplace();
+      for (int i = List.Count() - 1; i >= 0; --i)
+        if (List.Items()[i].Length == 0) (*waiting)[List.Items()[i].FileName] = i;
+    }
+    const auto found = waiting->find(result.FileName);
+    return found != waiting->end() && Waiting(found->second, result.FileName) ? found->second : -1;
   }
 
   void Write(const std::vector<TResult>& results, bool readTitle, bool readLength) {
-    bool changed = false;
+    std::optional<TWaitingByFile> waiting;
+    std::vector<std::pair<int, uint32_t>> found;
+    bool wrote = false;
+    uint64_t total = 0;
     for (const TResult& result : results) {
-      if (!StillWanted(result)) continue;
-      changed = true;
-      if (readTitle) List.Items()[result.Index].Caption = result.Title;
+      const int index = Locate(result, waiting);
+      if (index < 0) continue;
+      wrote = true;
+      if (readTitle) List.Items()[index].Caption = result.Title;
       if (!readLength || result.Length == 0) continue;
-      List.SetItemLength(result.Index, result.Length);
-      List.AddTotalLength(result.Length);
-      if (Owner.OnDone) Owner.OnDone(result.Index, result.Length);
+      List.SetItemLength(index, result.Length);
+      found.emplace_back(index, result.Length);
+      total += result.Length;
     }
-    if (changed && List.Hooks().OnChange) List.Hooks().OnChange();
+    // The hooks run after the entries are written, so that what they do to
+    // the list cannot pull an entry from under the loop.
+    if (total > 0) List.AddTotalLength(total);
+    if (wrote && List.Hooks().OnChange) List.Hooks().OnChange();
+    if (Owner.OnDone)
+      for (const auto& [index, length] : found) Owner.OnDone(index, length);
   }
 };
 

@@ -10,11 +10,11 @@
 // owner's thread (the window queues them on its event loop). Only there are
 // entries written, so the list is never touched from a worker.
 //
-// An entry is written only when its index still names an entry with the same
-// file and still no length: a job for an entry removed meanwhile writes into
-// no other entry (one that moved into its place with the same file gets the
-// same answer, which is right for it), and a length found twice is added to
-// the running total once.
+// An entry is written only while it still has no length, so a length found
+// twice is added to the running total once. A result goes to the entry at its
+// index when that still holds its file; when the entry moved (a removal above
+// it, a sort), to an entry of the same file still waiting; when it was
+// removed, nowhere: a job never writes into another file's entry.
 
 #include <cstdint>
 #include <functional>

@@ -138,9 +138,10 @@ TEST(PlaylistThread, FillsInEntriesWithoutLength) {
   EXPECT_EQ(f.Done.size(), 2u);
 }
 
-// Entries removed while their job ran: no result lands on another file's
-// entry, and the total counts only what reached the list.
-TEST(PlaylistThread, RemovedEntriesTakeNoOtherEntrysResult) {
+// Entries removed and moved while their job ran: a removed entry's result
+// lands nowhere, a moved entry still gets its own, and the total counts each
+// length once (two jobs asked for "four").
+TEST(PlaylistThread, RemovedEntriesNoticedMovedEntriesFound) {
   TTempDir dir;
   std::vector<std::string> paths;
   for (const char* name : {"one", "two", "three", "four"}) {
@@ -154,21 +155,18 @@ TEST(PlaylistThread, RemovedEntriesTakeNoOtherEntrysResult) {
   f.List.RequestMetadata(3, true, true);
   // The results are waiting on the owner's loop while the user edits.
   f.List.Items().Delete(0);
-  f.List.Items().Delete(2);  // "four"
+  f.List.Items().Delete(0);
+  f.List.Items().Insert(0).FileName = paths[0];  // "one" again, as a new entry
 
   f.Loop.RunUntil([&] { return threads->Pending() == 0; });
-  ASSERT_EQ(f.List.Count(), 2);
+  EXPECT_EQ(qxtest::Captions(f.List), (std::vector<std::string>{"Title one", "Title three", "Title four"}));
   uint64_t total = 0;
   for (int i = 0; i < f.List.Count(); ++i) {
-    const TQXPlaylistItem& item = f.List.Items()[i];
-    const std::string name = std::string(qx::ExtractNameOnly(item.FileName));
-    EXPECT_TRUE(item.Caption == item.FileName || item.Caption == "Title " + name) << item.Caption;
-    if (item.Caption == item.FileName) {
-      EXPECT_EQ(item.Length, 0u) << name;
-    }
-    total += item.Length;
+    EXPECT_GT(f.List.Items()[i].Length, 0u) << i;
+    total += f.List.Items()[i].Length;
   }
   EXPECT_EQ(f.List.TotalLength(), total);
+  EXPECT_EQ(f.Done.size(), 3u);
 }
 
 // Destroying the reader with results still on the owner's loop: those tasks
@@ -212,11 +210,13 @@ TEST(PlaylistThread, TenThousandEntriesFillInWithoutBlockingTheOwner) {
   const auto listed = TClock::now();
   ASSERT_EQ(f.List.Count(), kFiles);
   EXPECT_EQ(threads->Pending(), kFiles);
+  // Every entry moves up by one while its result is on the way.
+  f.List.Items().Delete(0);
   const auto longestTask = f.Loop.RunUntil([&] { return threads->Pending() == 0; });
   const auto filled = TClock::now();
 
-  EXPECT_EQ(f.List.TotalLength(), uint64_t(kFiles) * 100);
-  EXPECT_EQ(f.List.Items()[kFiles - 1].Caption, "f" + std::to_string(kFiles - 1));
+  EXPECT_EQ(f.List.TotalLength(), uint64_t(kFiles - 1) * 100);
+  EXPECT_EQ(f.List.Items()[kFiles - 2].Caption, "f" + std::to_string(kFiles - 1));
   using std::chrono::duration;
   const double listMs = duration<double, std::milli>(listed - start).count();
   const double taskMs = duration<double, std::milli>(longestTask).count();

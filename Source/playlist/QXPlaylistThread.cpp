@@ -238,9 +238,10 @@ void TQXPlaylistThread::Start(int index, bool readTitle, bool readLength) {
   job->ReadTitle = readTitle;
   job->ReadLength = readLength;
   job->Pattern = FTitlePattern;
-  const int from = index < 0 ? 0 : index;
-  const int to = index < 0 ? items.Count() : std::min(index + 1, items.Count());
-  for (int i = from; i < to; ++i)
+  const bool all = index == -1;
+  const int from = all ? 0 : index;
+  const int to = all ? items.Count() : std::min(index + 1, items.Count());
+  for (int i = std::max(from, 0); i < to; ++i)
     if (items[i].Length == 0) job->Entries.push_back({i, items[i].FileName});
   if (job->Entries.empty()) return;
   FShared->Pending += int(job->Entries.size());

@@ -210,6 +210,24 @@ TEST(PluginHost, PluginRequestsReachTheHandler) {
   EXPECT_EQ(requests.Pages[1].Id, 3);
 }
 
+// A handler that tries to unload plug-ins while one of them is still running
+// is refused: the library's code is on the stack.
+TEST(PluginHost, NoUnloadFromInsideACallback) {
+  struct TUnloadingRequests : TRequests {
+    TQXGeneralPurpose* Host = nullptr;
+    intptr_t RemoteCommand(int32_t) override {
+      Host->UnloadAll();
+      return Host->UnloadPlugin(0) ? 1 : 0;
+    }
+  } requests;
+  TQXGeneralPurpose host(&requests, {});
+  requests.Host = &host;
+  ASSERT_TRUE(host.LoadPlugin(TestPlugin("recorder")));
+  EXPECT_EQ(host.Broadcast(200, QX_COMMAND_STOP, 0), 0);
+  EXPECT_EQ(host.Count(), 1u);
+  EXPECT_TRUE(host.UnloadPlugin(0)) << "allowed again once the callback returned";
+}
+
 // Without a handler every request answers -1 rather than crashing.
 TEST(PluginHost, RequestsWithoutAHandlerAnswerMinusOne) {
   TQXGeneralPurpose host(nullptr, {});

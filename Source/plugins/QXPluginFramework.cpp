@@ -80,6 +80,7 @@ void TQXGeneralPurpose::LoadFolder(const std::string& Folder) {
 
 bool TQXGeneralPurpose::Refuse(const std::string& FileName, const std::string& Reason) {
   DebugLog("Plug-in " + FileName + " not loaded: " + Reason);
+  FRefusals.push_back({FileName, Reason});
   return false;
 }
 

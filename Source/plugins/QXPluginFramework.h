@@ -27,6 +27,12 @@ struct TQXPluginPageRequest {
   std::string Caption;
 };
 
+// A library the host would not load, and why (for the user to see).
+struct TQXPluginRefusal {
+  std::string FileName;
+  std::string Reason;
+};
+
 // Implemented by the application's controller: the plug-ins' requests arrive
 // here, on the main thread, from inside a plug-in's callback.
 class IQXPluginRequests {
@@ -79,6 +85,8 @@ class TQXGeneralPurpose {
   size_t Count() const { return FPlugins.size(); }
   std::string DisplayName(size_t Index) const;
   const std::string& FileName(size_t Index) const { return FPlugins.at(Index).FileName; }
+  // Every refusal since creation, in order.
+  const std::vector<TQXPluginRefusal>& Refusals() const { return FRefusals; }
 
  private:
   struct TPlugin {
@@ -98,6 +106,7 @@ class TQXGeneralPurpose {
 
   IQXPluginRequests* FRequests;
   std::vector<TPlugin> FPlugins;
+  std::vector<TQXPluginRefusal> FRefusals;
   int FCallDepth = 0;  // > 0 while a plug-in's callback runs
 };
 

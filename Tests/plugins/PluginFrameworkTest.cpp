@@ -235,3 +235,16 @@ TEST(PluginHost, RequestsWithoutAHandlerAnswerMinusOne) {
   EXPECT_EQ(host.Broadcast(200, QX_COMMAND_ITEM_COUNT, 0), -1);
   EXPECT_EQ(host.Broadcast(201, 0, 0), -1);
 }
+
+// The tool shows users what loads and the reason for what does not.
+TEST(PluginTool, ListsLoadedAndRefusedPlugins) {
+  TTempDir dir;
+  fs::copy_file(TestPlugin("recorder"), dir.File("a.so"));
+  fs::copy_file(TestPlugin("kind_two"), dir.File("b.so"));
+  const qxtest::TCommandResult result = qxtest::RunTool("plugins " + qxtest::ShellQuote(dir.Path()));
+  ASSERT_EQ(result.ExitStatus, 0) << result.Stderr;
+  EXPECT_EQ(result.Stdout, "{\"loaded\": [{\"name\": \"Test Recorder\", \"file\": \"" +
+                               dir.File("a.so") + "\"}], \"refused\": [{\"file\": \"" +
+                               dir.File("b.so") +
+                               "\", \"reason\": \"kind 2 is not a general-purpose plug-in\"}]}\n");
+}

@@ -16,8 +16,6 @@
 
 #include "QXPluginAPI.h"
 
-static QXPluginInfoRecord Info = {
-    QX_PLUGIN_KIND_GENERAL, QX_PLUGIN_INTERFACE_VERSION, "Now Playing to File", {0}, 0, 0, 0};
 static char OutputPath[4096];
 
 static void ChooseOutputPath(void) {
@@ -93,8 +91,10 @@ static int32_t Callback(int32_t Message, intptr_t Param1, intptr_t Param2) {
   return 0;
 }
 
+static QXPluginInfoRecord Info = {QX_PLUGIN_KIND_GENERAL, QX_PLUGIN_INTERFACE_VERSION,
+                                  "Now Playing to File", {0}, Callback, 0, 0};
+
 __attribute__((visibility("default"))) QXPluginInfoRecord* QXPluginInfo(int32_t InterfaceVersion) {
   (void)InterfaceVersion;
-  Info.Callback = Callback;
   return &Info;
 }

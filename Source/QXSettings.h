@@ -16,6 +16,8 @@ inline constexpr std::string_view DockingDistance = "general/dockingdistance";
 inline constexpr std::string_view ThreadPriority = "general/threadpriority";
 inline constexpr std::string_view ShowIn = "general/showin";
 inline constexpr std::string_view AutoHideMouse = "general/autohidemouse";
+// Whole-number scale of the skinned windows, 1..4; 0 or absent: from the screen.
+inline constexpr std::string_view WindowScale = "general/windowscale";
 inline constexpr std::string_view Playback = "playback";
 inline constexpr std::string_view Subtitles = "playback/subtitles";
 inline constexpr std::string_view Audio = "playback/audio";

@@ -1,102 +1,110 @@
-// The player's entry point: the start-up spine (log header, data folders,
-// settings records), playback of the file given, and the exit save. The
-// skinned windows are not built yet; until they are, the player runs in the
-// terminal, plays the file given to its end (Ctrl+C stops it) and says so.
+// The player's entry point: the single-instance check and hand-over, the
+// splash, the controller's creation, the command line, the event loop, and
+// the exit save when it ends (also on SIGINT and SIGTERM).
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
 #include <csignal>
-#include <filesystem>
-#include <iostream>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "QXAccessibility.h"
 #include "QXConfig.h"
-#include "QXFileFormat.h"
+#include "QXPlayerWindows.h"
 #include "QXSettings.h"
-#include "QXTimeUtils.h"
-#include "UDebug.h"
-#include "QXMediaPlayer.h"
-#include "QXGraphBuilder.h"
+#include "UError.h"
 #include "UFunctions.h"
+#include "UInstance.h"
+#include "UMain.h"
+#include "UMpris.h"
+#include "USplash.h"
 
 namespace {
 
-volatile std::sig_atomic_t gStop = 0;
+constexpr char Usage[] =
+    "Usage: quavix3 [FILE]\n"
+    "       quavix3 /ADD:FILE\n"
+    "       quavix3 /INSTALL:SKIN.qz3\n"
+    "\n"
+    "Plays FILE (a media file or a playlist) in the running player, starting it\n"
+    "when none runs. /ADD: adds FILE to the playlist; /INSTALL: installs a skin\n"
+    "package. Only one player runs per user: a second start hands its file to\n"
+    "the first one and ends.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "quavix3-tool remote COMMAND sends remote commands to the running player.\n";
 
-bool IsExistingFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+int gSignalPipe[2] = {-1, -1};
+
+// SIGINT and SIGTERM end the event loop, so that the exit save runs. The loop
+// is left with exit() rather than quit(): quit() first asks every window to
+// close, and the equaliser window refuses (it only hides).
+void CatchTermination(QApplication& App) {
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, &App);
+  QObject::connect(notifier, &QSocketNotifier::activated, &App, [&App] { App.exit(0); });
+  struct sigaction action {};
+  action.sa_handler = [](int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(gSignalPipe[0], &byte, 1);
+  };
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
-void Describe(const qx::TRuntimeSettings& s) {
-  std::cout << "Settings file: " << qx::SettingsFileName() << '\n'
-            << "Debug log:     " << qx::DebugLogFileName() << '\n'
-            << "Volume " << int(s.AudioSettings.Volume) << "%, equaliser "
-            << (s.AudioSettings.EqualizerEnabled ? "on" : "off") << ", repeat "
-            << (s.PlayOptions.Repeat ? "on" : "off") << ", shuffle " << (s.PlayOptions.Shuffle ? "on" : "off")
-            << '\n';
-}
-
-void ApplyAudioSettings(qx::TQXMediaPlayer& player, const qx::TAudioSettings& audio) {
-  player.ApplyVolume(audio);
-  qx::IQXAudioFilterInterface* filter = player.AudioFilter();
-  if (!filter) return;
-  filter->SetEQBands(audio.Bands);
-  filter->SetPreAmp(audio.Preamp * 100u);
-  filter->SetEQEnabled(qx::QXBool(audio.EqualizerEnabled));
-}
-
-// Plays Path to its end through the configured outputs, showing the time.
-void Play(const std::string& path, const qx::TAudioSettings& audio) {
-  qx::TQXMediaPlayer player;
-  const qx::HRESULT result = player.OpenFile(path);
-  if (result != qx::S_OK) {
-    std::cout << path << ": " << qx::OpenFileMessage(result) << '\n';
-    return;
-  }
-  const int64_t length = qx::ReferenceToMs(player.MediaInformation().Duration);
-  std::cout << "Playing " << path << " (" << qx::FormatTime(length, "h:mm:ss") << ")\n";
-  ApplyAudioSettings(player, audio);
-  player.PlayPause();
-  std::signal(SIGINT, [](int) { gStop = 1; });
-  qx::TGraphEvent event;
-  while (!gStop && !player.GetEvent(event, 500))
-    std::cout << '\r' << qx::FormatTime(player.GetPositionMs(), "h:mm:ss") << " / "
-              << qx::FormatTime(length, "h:mm:ss") << std::flush;
-  std::cout << '\n';
-  if (event.Kind == qx::TGraphEventKind::ErrorAbort && !gStop) std::cout << "Playback stopped: " << event.Text << '\n';
-  player.CloseFile();
+bool AskedFor(int Argc, char** Argv, const char* Option) {
+  for (int i = 1; i < Argc; ++i)
+    if (std::strcmp(Argv[i], Option) == 0) return true;
+  return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qx::DebugLogHeader();
-  qx::DebugLog("Initialize Main Window");
-  qx::TRuntimeSettings settings = qx::InitialValues();
-  qx::DefaultValues();
-  qx::DebugLog("Initialize Configuration");
-  {
-    const qx::TQXConfig config(qx::SettingsFileName(), qx::ConfigRoot);
-    qx::ReadRuntimeSettings(config, settings);
+  if (AskedFor(argc, argv, "--help")) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (AskedFor(argc, argv, "--version")) {
+    std::printf("%s v%s (%s)\n", qx::ApplicationTitle, qx::VersionNumber().c_str(), qx::ReleaseTag().c_str());
+    return 0;
+  }
+  qx::PreferX11Platform();
+  qx::TQXApplication app(argc, argv);
+  app.setApplicationName(qx::ProductName);
+  app.setApplicationDisplayName(qx::ApplicationTitle);
+  app.setQuitOnLastWindowClosed(false);
+  const QStringList arguments = app.arguments().mid(1);
+
+  qx::TInstanceLock lock;
+  if (!qx::BecomePrimaryInstance(lock, arguments)) return 0;
+
+  qx::InstallAccessibility();
+
+  // The splash goes away by itself; the main window is built meanwhile.
+  qx::TQXFormGroup splashGroup;
+  std::unique_ptr<qx::TfrmSplash> splash;
+  if (qx::ReadSettingBool(qx::keys::SplashScreen, "", true)) {
+    splash = std::make_unique<qx::TfrmSplash>(splashGroup);
+    splash->ShowFor();
   }
 
-  std::cout << qx::ApplicationTitle << " v" << qx::VersionNumber() << " - " << qx::ReleaseName << " ("
-            << qx::ReleaseTag() << ")\n";
-  Describe(settings);
-  std::cout << "The player's skinned windows are not built yet; it runs in this terminal.\n";
-  if (argc == 2 && IsExistingFile(argv[1])) {
-    std::cout << argv[1] << ": " << qx::FileFormatName(qx::GetFileFormat(argv[1])) << '\n';
-    Play(argv[1], settings.AudioSettings);
-  } else if (argc == 2) {
-    std::cout << argv[1] << ": " << qx::OpenFileMessage(qx::E_INVALIDARG) << '\n';
-  }
+  qx::TfrmMain main;
+  main.ListenForInstances();
+  app.SetMediaTimer(&main.MediaTimer(), [&main] { return main.Player().GetState() != qx::StateClosed; });
+  main.OnExit = [&app] { app.exit(0); };
+  qx::TQXMpris* mpris = qx::TQXMpris::Create(main, &app);
+  if (mpris) main.OnDisplaysChanged = [mpris] { mpris->AnnounceChanges(); };
+  CatchTermination(app);
+  main.Start(arguments);
 
-  qx::DebugLog("Save Configuration");
-  {
-    qx::TQXConfig config(qx::SettingsFileName(), qx::ConfigRoot);
-    qx::WriteRuntimeSettings(config, settings);
-    qx::EnsureFilterListSection(config);
-  }
-  qx::DebugLog("Save Configuration... Success!");
-  qx::DebugLog("Close Main Window");
-  qx::DebugLogExit();
-  return 0;
+  const int result = app.exec();
+  main.OnDisplaysChanged = nullptr;
+  main.Shutdown();
+  return result;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "UFunctions.h"
 
@@ -198,6 +199,29 @@ const TSkinMenu* TSkinDescription::FindMenu(std::string_view Id) const {
   for (const TSkinMenu& M : Menus)
     if (M.Id == Id) return &M;
   return nullptr;
+}
+
+namespace {
+
+// Skin values may be anywhere in the 32-bit range; placements are computed
+// wide and clamped to a range no sum of two can overflow.
+constexpr int64_t FarPlacement = int64_t(1) << 30;
+int ClampPlacement(int64_t V) { return int(std::clamp(V, -FarPlacement, FarPlacement)); }
+
+}  // namespace
+
+TPlacement AnchoredPlacement(const TPlacement& D, TAnchors Anchors, int DesignW, int DesignH, int W, int H) {
+  auto Axis = [](int Pos, int Size, bool ToNear, bool ToFar, int Design, int Now, int& OutPos, int& OutSize) {
+    OutPos = ClampPlacement(Pos);
+    OutSize = ClampPlacement(Size);
+    if (ToNear && ToFar) OutSize = ClampPlacement(int64_t(Size) + Now - Design);
+    else if (ToFar) OutPos = ClampPlacement(int64_t(Pos) + Now - Design);
+    else if (!ToNear && Design > 0) OutPos = ClampPlacement(std::llrint((Pos + Size / 2.0) * Now / Design - Size / 2.0));
+  };
+  TPlacement P;
+  Axis(D.X, D.W, Anchors & akLeft, Anchors & akRight, DesignW, W, P.X, P.W);
+  Axis(D.Y, D.H, Anchors & akTop, Anchors & akBottom, DesignH, H, P.Y, P.H);
+  return P;
 }
 
 }  // namespace qx

@@ -76,6 +76,12 @@ using TAnchors = uint8_t;
 // four-letter codes count only when the control accepts label codes.
 TAnchors AnchorsOf(std::string_view AlignCode, bool AcceptsLabelCodes);
 
+// Where a control lands when its window is resized from the design size
+// (DesignW × DesignH) to W × H: anchored to both opposite edges it
+// stretches, to one it keeps that distance, to neither it keeps its centre at
+// the same fraction of the size.
+TPlacement AnchoredPlacement(const TPlacement& Design, TAnchors Anchors, int DesignW, int DesignH, int W, int H);
+
 // The skin action names, in their canonical spelling; the command of a button
 // or menu item is its action looked up without regard to case.
 const std::vector<std::string_view>& SkinActionNames();

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "QXSkinPreview.h"
 #include "QXSkinReader.h"
 #include "QXSkinResources.h"
 #include "QXSkinSource.h"
@@ -261,33 +260,6 @@ TEST(BaseSkin, ReadsCompletely) {
   TQXBitmap32 Icons;
   EXPECT_TRUE(LoadPNGFromResource(Icons, "MENUICONS"));
   EXPECT_EQ(Icons.Width(), 64);
-}
-
-// Rendering: the window keeps its image's size and shape; a theme shifts the picture.
-TEST(BaseSkin, RenderWithAndWithoutTheme) {
-  const TSkinSource Source = OpenSkin(LocateSkin("Base", true));
-  const TSkinDescription D = ReadSkinDescription(Source.Xml);
-  TPreviewRequest Request;
-  TPreview Plain, Copper;
-  std::string Error;
-  ASSERT_TRUE(RenderSkinWindow(Source.Location, D, Request, Plain, Error)) << Error;
-  EXPECT_EQ(Plain.Picture.Width(), 275);
-  EXPECT_EQ(Plain.Picture.Pixel(0, 0), 0u);  // round corner cut away
-  EXPECT_TRUE(RegionContains(Plain.Shape, 137, 58));
-  Request.Theme = LoadColorPreset(Source.Xml, "copper");
-  ASSERT_TRUE(RenderSkinWindow(Source.Location, D, Request, Copper, Error));
-  const TColor32 P = Plain.Picture.Pixel(137, 100), C = Copper.Picture.Pixel(137, 100);
-  EXPECT_EQ(int(RedComponent(C)), std::min(255, RedComponent(P) + 69));
-  EXPECT_EQ(AlphaComponent(C), AlphaComponent(P));
-  // The playlist frame grows to the asked size with its corners cut.
-  Request = {};
-  Request.Window = TSkinWindowId::Playlist;
-  Request.Width = 400;
-  Request.Height = 50;  // below the minimum: kept at 116
-  ASSERT_TRUE(RenderSkinWindow(Source.Location, D, Request, Plain, Error));
-  EXPECT_EQ(Plain.Picture.Width(), 400);
-  EXPECT_EQ(Plain.Picture.Height(), 116);
-  EXPECT_EQ(Plain.Picture.Pixel(399, 115), 0u);
 }
 
 // Anchored layout for resized windows.

@@ -1,14 +1,17 @@
 // quavix3-tool skin check|render: what the skin reader makes of a skin, and
-// the pictures of its windows as the loader composes them.
+// the pictures of its windows composed by the live windows, off screen.
 
 #include "Json.h"
 #include "QXConfig.h"
 #include "QXImageCodecs.h"
-#include "QXSkinPreview.h"
+#include "QXSkinRender.h"
 #include "QXSkinReader.h"
 #include "QXSkinSource.h"
 #include "ToolCommand.h"
 #include "UFunctions.h"
+
+#include <QApplication>
+#include <cstdlib>
 
 namespace qxtool {
 
@@ -23,10 +26,10 @@ constexpr const char* kUsage =
     "check prints the info block, the windows with their controls (element,\n"
     "action, kind, rectangle, image), the menus as a tree, the colour presets\n"
     "and warnings for what was ignored; exit status 1 for a wrong root element\n"
-    "or version. render writes the window's picture before any text is drawn:\n"
-    "window image or frame (sizable windows at --width × --height, at most 4096), the theme's\n"
-    "colour shift, buttons, sliders and state pictures at rest; pixels outside\n"
-    "the window's shape are transparent.\n";
+    "or version. render writes the window's face as the player shows it at\n"
+    "rest (sizable windows at --width × --height, at most 4096), with the\n"
+    "theme's colour shift; pixels outside the window's shape are transparent.\n"
+    "It draws off screen unless QT_QPA_PLATFORM names another platform.\n";
 
 TJson ColourJson(const qx::TRGB& C) {
   char Text[8];
@@ -131,28 +134,33 @@ int Render(const TArgs& Args) {
   if (Args.Positional.size() != 3) throw TUsageError("render takes PATH and OUT.png");
   const auto Window = qx::SkinWindowFromName(Args.Get("window"));
   if (!Window) throw TUsageError("--window must be main, equalizer, playlist or fullscreen");
-  qx::TPreviewRequest Request;
+  qx::TRenderRequest Request;
   Request.Window = *Window;
+  Request.Theme = Args.Get("theme", "None");
   Request.Width = int(Args.GetInt("width", 0));
   Request.Height = int(Args.GetInt("height", 0));
   if (Request.Width < 0 || Request.Height < 0) throw TUsageError("--width and --height must not be negative");
   qx::TSkinSource Source;
   qx::TSkinDescription Skin;
   std::string Problem = ReadSkin(Args.Positional[1], Source, Skin);
-  qx::TPreview Preview;
-  if (Problem.empty()) {
-    Request.Theme = qx::LoadColorPreset(Source.Xml, Args.Get("theme", "None"));
-    if (Args.Has("theme") && Request.Theme.Id.empty() && qx::LowerCase(Args.Get("theme")) != "none")
-      Problem = "the skin has no colour theme '" + Args.Get("theme") + "'";
-    else qx::RenderSkinWindow(Source.Location, Skin, Request, Preview, Problem);
-  }
+  if (Problem.empty() && Args.Has("theme") && qx::LoadColorPreset(Source.Xml, Request.Theme).Id.empty() &&
+      qx::LowerCase(Request.Theme) != "none")
+    Problem = "the skin has no colour theme '" + Request.Theme + "'";
   qx::RemoveUnpackFolder();
   if (!Problem.empty()) return Fail(Problem);
-  const std::string Png = qx::EncodePNG(Preview.Picture);
+  // The live windows draw the picture; they need a platform, not a display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int Argc = 1;
+  char Name[] = "quavix3-tool";
+  char* Argv[] = {Name, nullptr};
+  QApplication App(Argc, Argv);
+  qx::TQXBitmap32 Picture;
+  if (!qx::RenderSkinWindow(Source.Location, Request, Picture, Problem)) return Fail(Problem);
+  const std::string Png = qx::EncodePNG(Picture);
   if (!qx::WriteFileAtomically(Args.Positional[2], Png)) return Fail("cannot write " + Args.Positional[2]);
   PrintJson(TJson::Object({{"written", Args.Positional[2]},
-                           {"size", TJson::Array({Preview.Picture.Width(), Preview.Picture.Height()})},
-                           {"theme", Request.Theme.Id}}));
+                           {"size", TJson::Array({Picture.Width(), Picture.Height()})},
+                           {"theme", qx::LoadColorPreset(Source.Xml, Request.Theme).Id}}));
   return 0;
 }
 

@@ -1,0 +1,443 @@
+// The controller in this process on a real X server: every action by name on
+// a real player and playlist, the media timer under a slow handler, the crash
+// dialog, the graph-log warning and global keys grabbed from the server.
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "AppTestSupport.h"
+#include "MediaFixtures.h"
+#include "QXPlayerWindows.h"
+#include "QXPlaylistCommands.h"
+#include "QXTimers.h"
+#include "QXX11HotKeys.h"
+#include "UDebug.h"
+#include "UError.h"
+#include "UGraphLog.h"
+#include "UJumpTo.h"
+#include "UMain.h"
+
+// After Qt: Xlib's macros (None, Bool, Status) would break Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace qx;
+using namespace qxtest;
+
+// Processes events until Condition holds or TimeoutMs passes.
+bool Pump(const std::function<bool()>& Condition, int TimeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Condition()) {
+    if (clock.elapsed() > TimeoutMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Closes every modal dialog that opens while it lives, keeping their texts.
+class TDialogCloser {
+ public:
+  TDialogCloser() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) FTexts.push_back(box->text().toStdString());
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    });
+    FTimer.start(20);
+  }
+  const std::vector<std::string>& Texts() const { return FTexts; }
+
+ private:
+  QTimer FTimer;
+  std::vector<std::string> FTexts;
+};
+
+double LinearVolume(TQXMediaPlayer& Player) {
+  GstElement* volume = gst_bin_get_by_name(GST_BIN(Player.Graph()->Pipeline()), "Volume");
+  double value = -1;
+  if (volume) {
+    g_object_get(volume, "volume", &value, nullptr);
+    gst_object_unref(volume);
+  }
+  return value;
+}
+
+class Controller : public ::testing::Test {
+ protected:
+  Controller() : FEnv(SettingsXml()) {
+    FMain = std::make_unique<TfrmMain>();
+    for (const char* name : {"sine.wav", "sine.ogg", "sine.mp3"}) AddFile(List(), MediaFixture(name), 0, false, false, false);
+    List().SetCurrentItem(0);
+  }
+  TQXPlaylist& List() { return FMain->Playlist(); }
+  TQXMediaPlayer& Player() { return FMain->Player(); }
+  bool Run(const char* Name) { return FMain->Actions().Execute(Name); }
+
+  TPlayerEnvironment FEnv;
+  std::unique_ptr<TfrmMain> FMain;
+};
+
+// The transport actions change what the player does.
+TEST_F(Controller, Transport) {
+  EXPECT_TRUE(Run("play"));  // nothing open: the current entry opens and plays
+  EXPECT_EQ(Player().GetState(), StatePlaying);
+  EXPECT_EQ(FMain->Media().FileName, MediaFixture("sine.wav"));
+  EXPECT_EQ(FMain->Displays().Enabled.at(TAction::Close), true);
+  Run("Pause");
+  EXPECT_EQ(Player().GetState(), StatePaused);
+  Run("PLAY");
+  EXPECT_EQ(Player().GetState(), StatePlaying);
+  Run("stop");
+  EXPECT_EQ(Player().GetState(), StateStopped);
+  Run("SeekFwd");  // clamped to the end of a two-second file
+  EXPECT_TRUE(Pump([&] { return std::abs(Player().GetPositionMs() - 1990) <= 20; }, 3000)) << Player().GetPositionMs();
+  Run("SeekBack");
+  EXPECT_TRUE(Pump([&] { return Player().GetPositionMs() <= 10; }, 3000)) << Player().GetPositionMs();
+  Run("PlayRate150");
+  EXPECT_DOUBLE_EQ(Player().Graph()->GetRate(), 1.5);
+  Run("CLOSE");
+  EXPECT_EQ(Player().GetState(), StateClosed);
+  EXPECT_EQ(FMain->Displays().Title, IdleTitle);
+  EXPECT_EQ(FMain->Displays().Enabled.at(TAction::Close), false);
+  EXPECT_FALSE(Run("PLAYY"));
+}
+
+// NEXT and PREV move within the list and never wrap, whatever repeat says.
+TEST_F(Controller, NextAndPrev) {
+  Run("REPEAT");
+  EXPECT_EQ(FMain->Settings().PlayOptions.Repeat, RepeatOn);
+  EXPECT_TRUE(FMain->Displays().Checked.at(TAction::Repeat));
+  Run("PREV");
+  EXPECT_EQ(List().CurrentItem(), 0);
+  EXPECT_EQ(Player().GetState(), StateClosed);
+  Run("NEXT");
+  EXPECT_EQ(List().CurrentItem(), 1);
+  EXPECT_EQ(FMain->Media().FileName, MediaFixture("sine.ogg"));
+  EXPECT_EQ(Player().GetState(), StatePlaying);
+  Run("NEXT");
+  Run("NEXT");
+  EXPECT_EQ(List().CurrentItem(), 2);
+  Run("PREV");
+  EXPECT_EQ(FMain->Media().FileName, MediaFixture("sine.ogg"));
+  Run("REPEAT");
+  EXPECT_EQ(FMain->Settings().PlayOptions.Repeat, RepeatOff);
+}
+
+// MUTE silences; VOLUMEUP is heard again while the mute flag stays set; the
+// next volume application silences it again.
+TEST_F(Controller, MuteThenVolumeUp) {
+  FMain->Settings().AudioSettings.Volume = 50;
+  Run("PLAY");
+  EXPECT_NEAR(LinearVolume(Player()), std::pow(10.0, (50 * 50 - 5000) / 2000.0), 1e-6);
+  Run("MUTE");
+  EXPECT_TRUE(FMain->Settings().AudioSettings.Mute);
+  EXPECT_NEAR(LinearVolume(Player()), std::pow(10.0, -2.5), 1e-6);
+  Run("VOLUMEUP");
+  EXPECT_EQ(FMain->Settings().AudioSettings.Volume, 51);
+  EXPECT_NEAR(LinearVolume(Player()), std::pow(10.0, (51 * 50 - 5000) / 2000.0), 1e-6);
+  EXPECT_TRUE(FMain->Settings().AudioSettings.Mute);
+  Run("NEXT");
+  EXPECT_NEAR(LinearVolume(Player()), std::pow(10.0, -2.5), 1e-6);
+  Run("IMUTE");
+  EXPECT_FALSE(FMain->Settings().AudioSettings.Mute);
+  EXPECT_TRUE(FMain->Displays().Checked.at(TAction::IMute));  // buttons show "sound on"
+  for (int i = 0; i < 60; ++i) Run("VolumeUp");
+  EXPECT_EQ(FMain->Settings().AudioSettings.Volume, 100);
+}
+
+// EQ reaches the audio filter; SHUFFLE makes and frees the order.
+TEST_F(Controller, EqualiserAndShuffle) {
+  Run("PLAY");
+  int32_t enabled = -1;
+  Run("EQ");
+  Player().AudioFilter()->GetEQEnabled(&enabled);
+  EXPECT_EQ(enabled != 0, FMain->Settings().AudioSettings.EqualizerEnabled);
+  EXPECT_TRUE(FMain->Settings().AudioSettings.EqualizerEnabled);
+  Run("EQ");
+  Player().AudioFilter()->GetEQEnabled(&enabled);
+  EXPECT_EQ(enabled, 0);
+  Run("SHUFFLE");
+  ASSERT_NE(FMain->ShuffleOrder(), nullptr);
+  EXPECT_EQ(FMain->ShuffleOrder()->Count(), 1);  // starts with the current entry
+  Run("NEXT");
+  EXPECT_NE(List().CurrentItem(), 0);
+  Run("SHUFFLE");
+  EXPECT_EQ(FMain->ShuffleOrder(), nullptr);
+}
+
+// The playlist actions run the list operations; SAVELIST on an empty list
+// shows no dialog.
+TEST_F(Controller, PlaylistActions) {
+  TDialogCloser closer;
+  Run("SELECTALLFILES");
+  EXPECT_TRUE(List().Items()[2].Selected);
+  Run("INVERTSELECTIONFILES");
+  EXPECT_FALSE(List().Items()[0].Selected);
+  List().Items()[1].Selected = true;
+  Run("REMOVESELECTEDFILES");
+  EXPECT_EQ(List().Count(), 2);
+  Run("REVERSEFILES");
+  EXPECT_EQ(List().Items()[0].FileName, MediaFixture("sine.mp3"));
+  Run("SORTFILESBYNAME");
+  EXPECT_EQ(List().Items()[0].FileName, MediaFixture("sine.mp3"));
+  Run("SELECTALLFILES");
+  Run("REMOVEUNSELECTEDFILES");
+  EXPECT_EQ(List().Count(), 2);
+  Run("NEWLIST");
+  EXPECT_EQ(List().Count(), 0);
+  Run("SAVELIST");
+  Run("FILEPROPERTIES");
+  QApplication::processEvents();
+  EXPECT_TRUE(closer.Texts().empty());
+}
+
+// Window toggles flip the remembered visibility; dialogs not built yet say so.
+TEST_F(Controller, WindowsAndDialogs) {
+  const bool shown = FMain->WindowVisible(TPlayerWindow::Playlist);
+  Run("TOGGLEPLAYLIST");
+  EXPECT_NE(FMain->WindowVisible(TPlayerWindow::Playlist), shown);
+  Run("CLOSEPLAYLIST");
+  EXPECT_EQ(FMain->WindowVisible(TPlayerWindow::Playlist), shown);
+  Run("TOGGLEMAIN");
+  EXPECT_EQ(FMain->Displays().Checked.at(TAction::ToggleMain), FMain->WindowVisible(TPlayerWindow::Main));
+  TDialogCloser closer;
+  for (const char* name : {"PREFERENCES", "SKINBROWSER", "OPENURL", "RADIOMANAGER", "EQPRESETS", "JUMPTOFILE"})
+    Run(name);
+  ASSERT_EQ(closer.Texts().size(), 6u);
+  for (const std::string& text : closer.Texts()) EXPECT_NE(text.find("not available yet"), std::string::npos) << text;
+}
+
+// The filters submenu lists the graph's elements while media is open and
+// empties on CLOSE.
+TEST_F(Controller, FiltersSubmenu) {
+  auto listed = [&](const QString& Name) {
+    for (QMenu* menu : FMain->Windows().Skin.Menus())
+      for (QMenu* sub : menu->findChildren<QMenu*>())
+        for (QAction* action : sub->actions())
+          if (action->text() == Name) return true;
+    return false;
+  };
+  Run("PLAY");
+  EXPECT_TRUE(listed("Volume"));
+  Run("CLOSE");
+  EXPECT_FALSE(listed("Volume"));
+}
+
+// JUMPTO seeks to the time typed; a text without separators jumps to the start.
+TEST_F(Controller, JumpTo) {
+  Run("PLAY");
+  Run("PAUSE");
+  for (const auto& [text, expected] : {std::pair{"00:00:01.500", 1500}, std::pair{"90", 0}}) {
+    QTimer::singleShot(100, [text = text] {
+      auto* dialog = dynamic_cast<TfrmJumpTo*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->windowTitle(), "Jump To...");
+      EXPECT_TRUE(dialog->Length()->text().startsWith("Movie Length: 00:00:0")) << dialog->Length()->text().toStdString();
+      dialog->Field()->setText(text);
+      dialog->Jump();
+    });
+    Run("JUMPTO");
+    EXPECT_TRUE(Pump([&, expected = expected] { return std::abs(Player().GetPositionMs() - expected) <= 30; }, 3000))
+        << text << ": " << Player().GetPositionMs();
+  }
+}
+
+// The control of a window whose skin name is Name.
+TQXGraphicControl* ControlNamed(TQXFormEx& Form, const std::string& Name) {
+  for (TQXGraphicControl* control : Form.Controls())
+    if (control->Name == Name) return control;
+  ADD_FAILURE() << "no control " << Name;
+  return nullptr;
+}
+
+QPoint PointIn(TQXFormEx& Form, const TRect& Bounds, int OffsetX, double FractionX, double FractionY) {
+  return QPoint(static_cast<int>((Bounds.Left + OffsetX + Bounds.Width() * FractionX) * Form.Scale()),
+                static_cast<int>((Bounds.Top + Bounds.Height() * FractionY) * Form.Scale()));
+}
+
+// A press at Fraction of a control's width (and height from the top), then a release there.
+void ClickAt(TQXFormEx& Form, const std::string& Name, double FractionX = 0.5, double FractionY = 0.5) {
+  TQXGraphicControl* control = ControlNamed(Form, Name);
+  if (!control) return;
+  const QPoint at = PointIn(Form, control->BoundsRect(), 0, FractionX, FractionY);
+  QTest::mousePress(&Form, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(&Form, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+}
+
+// Drags a horizontal slider's thumb from its left end to Fraction of the track.
+void DragThumb(TQXFormEx& Form, const std::string& Name, int ThumbWidth, double Fraction) {
+  TQXGraphicControl* control = ControlNamed(Form, Name);
+  if (!control) return;
+  const TRect& r = control->BoundsRect();
+  QTest::mousePress(&Form, Qt::LeftButton, {}, PointIn(Form, r, ThumbWidth / 2, 0, 0.5));
+  for (int step = 1; step <= 10; ++step) {
+    QMouseEvent move(QEvent::MouseMove, PointIn(Form, r, ThumbWidth / 2, Fraction * step / 10, 0.5),
+                     Form.mapToGlobal(PointIn(Form, r, ThumbWidth / 2, Fraction * step / 10, 0.5)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Form, &move);
+  }
+  QTest::mouseRelease(&Form, Qt::LeftButton, {}, PointIn(Form, r, ThumbWidth / 2, Fraction, 0.5));
+  QApplication::processEvents();
+}
+
+// The skin's buttons and sliders, clicked in the shown windows, change what
+// the player does.
+TEST_F(Controller, SkinControlsDriveThePlayer) {
+  FMain->Start({});
+  TQXPlayerWindows& windows = FMain->Windows();
+  ASSERT_TRUE(Pump([&] { return windows.Main.isVisible() && windows.Equalizer.isVisible(); }, 3000));
+  ClickAt(windows.Main, "Play");
+  EXPECT_EQ(Player().GetState(), StatePlaying);
+  EXPECT_EQ(FMain->Displays().Title, List().Items()[0].Caption);
+  ClickAt(windows.Main, "Play");
+  EXPECT_EQ(Player().GetState(), StatePaused);
+  ClickAt(windows.Main, "Next");
+  EXPECT_EQ(List().CurrentItem(), 1);
+  EXPECT_EQ(Player().GetState(), StatePlaying);
+  ClickAt(windows.Main, "Prev");
+  EXPECT_EQ(List().CurrentItem(), 0);
+  ClickAt(windows.Main, "Stop");
+  EXPECT_EQ(Player().GetState(), StateStopped);
+
+  ClickAt(windows.Main, "Volume", 0.1);
+  EXPECT_LT(FMain->Settings().AudioSettings.Volume, 50);
+  EXPECT_NEAR(LinearVolume(Player()), std::pow(10.0, (FMain->Settings().AudioSettings.Volume * 50 - 5000) / 2000.0),
+              1e-6);
+  DragThumb(windows.Main, "Seek", 27, 0.75);
+  EXPECT_TRUE(Pump([&] { return Player().GetPositionMs() > 1000; }, 3000)) << Player().GetPositionMs();
+
+  ClickAt(windows.Equalizer, "Band0", 0.5, 0.05);
+  int8_t bands[10] = {};
+  Player().AudioFilter()->GetEQBands(bands);
+  EXPECT_GT(bands[0], 50);
+  EXPECT_EQ(bands[0], FMain->Settings().AudioSettings.Bands[0]);
+}
+
+// The media timer's period is its interval plus the handler's time, and a
+// slow handler never gets overlapping or queued ticks.
+TEST(MediaTimer, SlowHandler) {
+  TQXThreadTimer timer;
+  timer.SetInterval(20);
+  std::vector<qint64> starts;
+  int depth = 0, deepest = 0;
+  QElapsedTimer clock;
+  clock.start();
+  timer.SetOnTimer([&] {
+    starts.push_back(clock.elapsed());
+    deepest = std::max(deepest, ++depth);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    QApplication::processEvents();  // a handler that lets events in must still not be re-entered
+    --depth;
+  });
+  timer.SetEnabled(true);
+  Pump([&] { return starts.size() >= 6; }, 5000);
+  timer.SetEnabled(false);
+  EXPECT_EQ(deepest, 1);
+  for (size_t i = 1; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 1], 79) << i;
+  const size_t ticks = starts.size();
+  Pump([] { return false; }, 200);
+  EXPECT_EQ(starts.size(), ticks);  // disabled: nothing queued behind
+}
+
+// An exception escaping an event handler shows the crash dialog with the
+// log's details, and the program goes on.
+TEST(CrashDialog, ShownAndSurvived) {
+  auto* app = static_cast<TQXApplication*>(QCoreApplication::instance());
+  std::string report;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = dynamic_cast<TfrmError*>(QApplication::activeModalWidget())) {
+      report = dialog->Text()->toPlainText().toStdString();
+      dialog->accept();
+    }
+  });
+  closer.start(20);
+  DebugLog("the step before the fault");
+  bool after = false;
+  QTimer::singleShot(0, [] { throw std::out_of_range("index 7 out of range"); });
+  QTimer::singleShot(50, [&] { after = true; });
+  EXPECT_TRUE(Pump([&] { return after; }, 5000));
+  EXPECT_NE(report.find("index 7 out of range"), std::string::npos) << report;
+  EXPECT_NE(report.find("std::out_of_range"), std::string::npos) << report;
+  EXPECT_NE(report.find("the step before the fault"), std::string::npos) << report;
+  (void)app;
+}
+
+// The graph-log warning opens on the first pin with its types in words.
+TEST(GraphLogDialog, FirstEntryShown) {
+  TQXGraphLog log;
+  TQXGraphLogItem& item = log.Add();
+  item.Name = "Demuxer::video_0";
+  TQXGraphLogMediaType type;
+  type.SubType = *StringToGUID("{44495658-0000-0010-8000-00AA00389B71}");  // "XVID"
+  type.SampleSize = 1;
+  item.SubItems.push_back(type);
+  log.Add().Name = "Demuxer::audio_0";
+  TfrmGraphLog dialog(log);
+  EXPECT_EQ(dialog.windowTitle(), "Warning");
+  EXPECT_EQ(dialog.Pins()->count(), 2);
+  EXPECT_EQ(dialog.Pins()->currentIndex(), 0);
+  const std::string text = dialog.Details()->toPlainText().toStdString();
+  EXPECT_NE(text.find("Media Type 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("XviD MPEG-4"), std::string::npos) << text;
+  dialog.Pins()->setCurrentIndex(1);
+  EXPECT_EQ(dialog.Details()->toPlainText(), "");
+}
+
+// Global keys: a key sent through the X server reaches its binding; a key
+// another client holds is refused, kept in the table and never fires.
+TEST(GlobalKeys, GrabAndRefusal) {
+  std::unique_ptr<TQXX11HotKeys> grabber = TQXX11HotKeys::Create();
+  ASSERT_NE(grabber, nullptr);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XGrabKey(other, XKeysymToKeycode(other, XK_F10), ShiftMask, DefaultRootWindow(other), True, GrabModeAsync,
+           GrabModeAsync);
+  XSync(other, False);
+  TKeys keys(grabber.get());
+  keys.AddGlobalKey("VolumeUp", "121", "2");  // Shift+F10, taken
+  keys.AddGlobalKey("Next", "121", "1");      // Ctrl+F10
+  EXPECT_FALSE(keys.GlobalKeyActive(0));
+  EXPECT_TRUE(keys.GlobalKeyActive(1));
+  std::vector<TAction> fired;
+  grabber->SetOnHotKey([&](uint16_t key, uint8_t modifiers) {
+    if (auto action = keys.FindGlobalKey(key, modifiers)) fired.push_back(*action);
+  });
+  RunCommand("xdotool key shift+F10 ctrl+F10");
+  Pump([&] { return !fired.empty(); }, 3000);
+  Pump([] { return false; }, 200);
+  EXPECT_EQ(fired, std::vector<TAction>{TAction::Next});
+  keys.ClearGlobalKeys();
+  XCloseDisplay(other);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // An X server of our own: the window tests running beside this one click
+  // and type on theirs.
+  const TPrivateDisplay display;
+  TQXApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

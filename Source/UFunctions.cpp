@@ -111,6 +111,7 @@ std::string DataFolder() {
 
 std::string PlaylistsFolder() { return DataFolder() + "/Playlists"; }
 std::string PluginsFolder() { return ProgramFolder() + "Plugins"; }
+std::string UserPluginsFolder() { return DataFolder() + "/Plugins"; }
 std::string TemplatesFolder() { return ProgramFolder() + "Templates/"; }
 
 std::string SettingsFileName() {

@@ -32,7 +32,8 @@ void SetProgramFolderOverride(const std::string& folder);
 // $XDG_DATA_HOME/Morvane/Quavix3 (default ~/.local/share/Morvane/Quavix3), no trailing '/'.
 std::string DataFolder();
 std::string PlaylistsFolder();
-std::string PluginsFolder();    // no trailing '/'
+std::string PluginsFolder();      // beside the executable, no trailing '/'
+std::string UserPluginsFolder();  // in the data folder, no trailing '/'
 std::string TemplatesFolder();  // with a trailing '/'
 std::string SettingsFileName();
 std::string DefaultPlaylistFileName();

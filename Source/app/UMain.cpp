@@ -131,6 +131,8 @@ TfrmMain::TfrmMain() : FActions(*this) {
   FPlaylist.Hooks().IsMediaOpen = [this] { return FPlayer.GetState() != StateClosed; };
   FMediaTimer.SetInterval(MediaTimerInterval);
   FMediaTimer.SetOnTimer([this] { MediaTimerTick(); });
+  DebugLog("Initialize Plugins");
+  FPlugins = std::make_unique<TQXGeneralPurpose>(this, PluginSearchFolders());
 
   DebugLog("Initialize Configuration");
   FHotKeys = TQXX11HotKeys::Create();
@@ -366,7 +368,8 @@ bool TfrmMain::PlayCurrentItem(bool SkipFailures) {
 
 bool TfrmMain::LoadSubtitleFile(const std::string& Path) {
   FSubtitleText.clear();
-  return LoadSubtitles(FSubtitles, Path, 0, false, true, 0);
+  const TQXConfig config(SettingsFileName(), ConfigRoot);
+  return LoadSubtitles(FSubtitles, Path, 0, false, true, 0, ReadSubtitleEncoding(config));
 }
 
 void TfrmMain::CloseSubtitles() {
@@ -384,9 +387,21 @@ void TfrmMain::SendEqualizer() {
   filter->SetEQEnabled(QXBool(audio.EqualizerEnabled));
 }
 
-void TfrmMain::NotifyPlugins(int) {
-  // The plug-in host joins with the plug-in loader; until then nobody listens.
+void TfrmMain::NotifyPlugins(int Event) {
+  if (!FPlugins) return;
+  if (Event == PluginEventPlay) FPlugins->NotifyPlaying(FMedia);
+  if (Event == PluginEventPause) FPlugins->NotifyPaused(FMedia);
+  if (Event == PluginEventStop) FPlugins->NotifyStopped();
 }
+
+intptr_t TfrmMain::RemoteCommand(int32_t Command) {
+  return HandleRemote({TRemoteKind::Command, Command, 0, {}});
+}
+
+// Plug-ins add their pages to the preferences dialog; until that dialog
+// exists the preferences are never open, which is what -1 says.
+intptr_t TfrmMain::AddPreferencesPage(const TQXPluginPageRequest&) { return -1; }
+intptr_t TfrmMain::SelectPreferencesPage(const TQXPluginPageRequest&) { return -1; }
 
 // --- The media timer and the end of a stream -----------------------------
 
@@ -799,6 +814,8 @@ void TfrmMain::Shutdown() {
   SaveDefaultPlaylist(FPlaylist);
   FActions.Execute(TAction::Close);
   SaveConfiguration();
+  DebugLog("Close Plugins");
+  FPlugins.reset();
   FKeys->ClearKeys();
   FKeys->ClearGlobalKeys();
   DebugLog("Close Skin");

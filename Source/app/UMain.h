@@ -17,6 +17,7 @@
 
 #include "QXMediaPlayer.h"
 #include "QXPlaylist.h"
+#include "QXPluginFramework.h"
 #include "QXRemote.h"
 #include "QXSettings.h"
 #include "QXShuffle.h"
@@ -75,7 +76,7 @@ int MainWindowHitZone(int X, int Y, int Width, int Height, int Border = ResizeBo
 // in the order the folder lists them; "" when there is none.
 std::string FindSubtitles(const std::string& MediaPath);
 
-class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner {
+class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, public IQXPluginRequests {
  public:
   // The creation sequence: log header, actions, player, run-time defaults,
   // key bindings, settings, file types, default playlist.
@@ -129,6 +130,10 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner {
   void CloseSubtitles() override;
   void SendEqualizer() override;
   void NotifyPlugins(int Event) override;
+  // Requests of the plug-ins.
+  intptr_t RemoteCommand(int32_t Command) override;
+  intptr_t AddPreferencesPage(const TQXPluginPageRequest& Request) override;
+  intptr_t SelectPreferencesPage(const TQXPluginPageRequest& Request) override;
   void SetChecked(TAction Action, bool Checked, bool InvertForMenus) override;
   void SetEnabled(TAction Action, bool Enabled) override;
   void SetVolumeDisplays(int Volume) override;
@@ -195,6 +200,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner {
   std::unique_ptr<TQXShuffle> FShuffle;
   TQXMediaPlayer FPlayer;
   TQXActions FActions;
+  std::unique_ptr<TQXGeneralPurpose> FPlugins;
   std::unique_ptr<TQXX11HotKeys> FHotKeys;
   std::unique_ptr<TKeys> FKeys;
   TQXThreadTimer FMediaTimer;

@@ -66,6 +66,27 @@ std::string LongFile(const TPlayerEnvironment& Env, const std::string& Name = "l
   return file;
 }
 
+// The plug-in beside the program hears the real player: the sample plug-in
+// writes the playing title, empties its file when a remote stop ends
+// playback, and removes it when the player exits.
+TEST(PlayerProcess, PluginsHearPlayAndStop) {
+  TPlayerEnvironment env(SettingsXml());
+  const std::string file = LongFile(env);
+  const std::string nowPlaying = env.File("now-playing.txt");
+  setenv("QX_NOW_PLAYING_FILE", nowPlaying.c_str(), 1);
+  TPlayerProcess player({file});
+  unsetenv("QX_NOW_PLAYING_FILE");
+  ASSERT_TRUE(WaitForPlayer(StartMs));
+  EXPECT_TRUE(WaitUntil([&] { return qxtest::ReadFile(nowPlaying).rfind("long.wav [", 0) == 0; }, 5000))
+      << qxtest::ReadFile(nowPlaying);
+  Remote("stop");
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(nowPlaying) && qxtest::ReadFile(nowPlaying).empty(); },
+                        5000))
+      << qxtest::ReadFile(nowPlaying);
+  EXPECT_EQ(player.Terminate(), 0);
+  EXPECT_FALSE(std::filesystem::exists(nowPlaying));
+}
+
 // A second start with one existing file hands it over: the first copy
 // replaces its list with it and plays it; the second ends at once with 0.
 TEST(PlayerProcess, HandOverReplacesTheListAndPlays) {

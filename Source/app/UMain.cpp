@@ -143,6 +143,7 @@ TfrmMain::TfrmMain() : FActions(*this) {
     });
   FKeys->LoadKeysFromXML(SettingsFileName(), "default");
   ReadConfiguration();
+  StartTitleJobs();
   LoadDefaultPlaylist(FPlaylist);
   FDisplays.Volume = FSettings.AudioSettings.Volume;
   ShowTitle();
@@ -392,6 +393,24 @@ void TfrmMain::NotifyPlugins(int Event) {
   if (Event == PluginEventPlay) FPlugins->NotifyPlaying(FMedia);
   if (Event == PluginEventPause) FPlugins->NotifyPaused(FMedia);
   if (Event == PluginEventStop) FPlugins->NotifyStopped();
+}
+
+// Titles and lengths of the entries come from worker threads; their results
+// are written on this thread, and the current entry's title is shown anew.
+void TfrmMain::StartTitleJobs() {
+  TQXMetadataOptions options;
+  options.TitlePattern = FSettings.PlayOptions.TitleFormat;
+  options.Probe = ProbeMediaDuration;
+  options.Post = [this](std::function<void()> Task) { QMetaObject::invokeMethod(this, std::move(Task), Qt::QueuedConnection); };
+  FTitleJobs = std::make_unique<TQXPlaylistThread>(FPlaylist, std::move(options));
+  FTitleJobs->OnDone = [this](int Index, uint32_t) {
+    if (Index != FPlaylist.CurrentItem() || FPlayer.GetState() == StateClosed) return;
+    FMedia.Title = FPlaylist.Items()[Index].Caption;
+    ShowTitle();
+  };
+  FPlaylist.Hooks().OnRequestMetadata = [this](int Index, bool ReadTitle, bool ReadLength) {
+    FTitleJobs->Start(Index, ReadTitle, ReadLength);
+  };
 }
 
 intptr_t TfrmMain::RemoteCommand(int32_t Command) {

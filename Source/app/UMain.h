@@ -17,6 +17,7 @@
 
 #include "QXMediaPlayer.h"
 #include "QXPlaylist.h"
+#include "QXPlaylistThread.h"
 #include "QXPluginFramework.h"
 #include "QXRemote.h"
 #include "QXSettings.h"
@@ -130,6 +131,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void CloseSubtitles() override;
   void SendEqualizer() override;
   void NotifyPlugins(int Event) override;
+  void StartTitleJobs();
   // Requests of the plug-ins.
   intptr_t RemoteCommand(int32_t Command) override;
   intptr_t AddPreferencesPage(const TQXPluginPageRequest& Request) override;
@@ -197,6 +199,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   TMediaInformation FMedia;
   std::unique_ptr<TQXPlayerWindows> FForms;
   TQXPlaylist FPlaylist;
+  std::unique_ptr<TQXPlaylistThread> FTitleJobs;
   std::unique_ptr<TQXShuffle> FShuffle;
   TQXMediaPlayer FPlayer;
   TQXActions FActions;

@@ -121,6 +121,17 @@ TEST_F(Controller, Transport) {
   EXPECT_FALSE(Run("PLAYY"));
 }
 
+// Titles come from the files' tags on worker threads: once the playing
+// entry's job is done, the title shown follows the title pattern.
+TEST_F(Controller, PlayingTitleFromTheTags) {
+  const std::string file = FEnv.File("tagged.ogg");
+  std::filesystem::copy_file(MediaFixture("sine.ogg"), file);
+  ASSERT_EQ(RunTool("tags set " + ShellQuote(file) + " --format vorbis artist=Someone title=Something").ExitStatus, 0);
+  AddFile(List(), file, 0, true, true, true);
+  EXPECT_TRUE(Run("play"));
+  EXPECT_TRUE(Pump([&] { return FMain->Displays().Title == "Someone - Something"; }, 5000)) << FMain->Displays().Title;
+}
+
 // NEXT and PREV move within the list and never wrap, whatever repeat says.
 TEST_F(Controller, NextAndPrev) {
   Run("REPEAT");

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -631,12 +632,35 @@ void TfrmMain::FillDynamicSubmenu(int Kind, QAction* Item) {
       menu->addSeparator();
       break;
     case SubmenuFilters: FillFilterMenu(*menu); break;
-    case SubmenuAudioStreams:
-      // The audio filter offers no stream selection yet.
-      Item->setEnabled(false);
-      menu->addAction("None");
-      break;
+    case SubmenuAudioStreams: FillAudioStreamMenu(*Item); break;
     default: break;
+  }
+}
+
+// One item per audio stream of the open media, the one heard checked; a
+// click switches to it. Without stream selection: a disabled "None".
+void TfrmMain::FillAudioStreamMenu(QAction& Item) {
+  QMenu& menu = *Item.menu();
+  IAMStreamSelect* select = FPlayer.GetState() == StateClosed ? nullptr : FPlayer.StreamSelect();
+  int32_t count = 0;
+  if (!select || select->Count(&count) != S_OK || count <= 0) {
+    Item.setEnabled(false);
+    menu.addAction("None");
+    return;
+  }
+  Item.setEnabled(true);
+  auto* group = new QActionGroup(&menu);
+  for (int32_t index = 0; index < count; ++index) {
+    int32_t flags = 0;
+    std::string name;
+    if (select->Info(index, nullptr, &flags, nullptr, nullptr, &name) != S_OK || name.empty())
+      name = "Audio " + std::to_string(index + 1);
+    QAction* stream = menu.addAction(QString::fromStdString(name), [this, index] {
+      if (IAMStreamSelect* current = FPlayer.StreamSelect()) current->Enable(index, AMSTREAMSELECTENABLE_ENABLE);
+    });
+    stream->setCheckable(true);
+    stream->setChecked(flags == AMSTREAMSELECTINFO_EXCLUSIVE);
+    group->addAction(stream);
   }
 }
 

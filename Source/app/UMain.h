@@ -179,6 +179,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void AttachVisual();
   void FillDynamicSubmenu(int Kind, QAction* Item);
   void FillFilterMenu(QMenu& Menu);
+  void FillAudioStreamMenu(QAction& Item);
   TQXFormEx* Form(TPlayerWindow Window) const;
   void UpdateEqualizerDisplay();
   void SaveConfiguration();

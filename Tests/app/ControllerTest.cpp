@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -251,6 +252,31 @@ TEST_F(Controller, FiltersSubmenu) {
   EXPECT_TRUE(listed("Volume"));
   Run("CLOSE");
   EXPECT_FALSE(listed("Volume"));
+}
+
+// The audio-streams submenu lists the streams of the open media with the one
+// heard checked; choosing another switches what the audio filter passes on.
+TEST_F(Controller, AudioStreamsSubmenu) {
+  auto streamItems = [&] {
+    for (QMenu* menu : FMain->Windows().Skin.Menus())
+      for (QMenu* sub : menu->findChildren<QMenu*>()) {
+        const QList<QAction*> items = sub->actions();
+        if (!items.empty() && std::all_of(items.begin(), items.end(), [](QAction* a) { return a->isCheckable(); }))
+          return items;
+      }
+    return QList<QAction*>{};
+  };
+  AddFile(List(), MediaFixture("tracks.mkv"), 0, true, true, false);
+  ASSERT_TRUE(Run("PLAY"));
+  QList<QAction*> items = streamItems();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_TRUE(items[0]->isChecked());
+  items[1]->trigger();
+  int32_t flags = 0;
+  ASSERT_EQ(Player().StreamSelect()->Info(1, nullptr, &flags, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(flags, AMSTREAMSELECTINFO_EXCLUSIVE);
+  EXPECT_TRUE(items[1]->isChecked());
+  EXPECT_FALSE(items[0]->isChecked());
 }
 
 // JUMPTO seeks to the time typed; a text without separators jumps to the start.

@@ -66,16 +66,23 @@ TStream StreamInfo(IAMStreamSelect& select, int index) {
   return s;
 }
 
+// The three-track file open, its sound tapped at the audio filter.
+class StreamSwitchingTracks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player.SetSettingsFileName(qxtest::WriteSettings(dir.Path()));
+    ASSERT_EQ(player.OpenFile(qxtest::MediaFixture("tracks.mkv")), S_OK);
+    player.AudioFilter()->SetPCMCallBack(tap);
+  }
+  TTempDir dir;
+  TQXMediaPlayer player;
+  std::shared_ptr<TTap> tap = std::make_shared<TTap>();
+};
+
 // Three tracks make three inputs named after their languages and titles; a
 // switch while playing keeps the position, moves the exclusive flag and
 // changes what is heard from the first track's 440 Hz to the second's 660 Hz.
-TEST(StreamSwitching, ThreeTracksSwitchWhilePlaying) {
-  TTempDir dir;
-  TQXMediaPlayer player;
-  player.SetSettingsFileName(qxtest::WriteSettings(dir.Path()));
-  ASSERT_EQ(player.OpenFile(qxtest::MediaFixture("tracks.mkv")), S_OK);
-  auto tap = std::make_shared<TTap>();
-  player.AudioFilter()->SetPCMCallBack(tap);
+TEST_F(StreamSwitchingTracks, ThreeTracksSwitchWhilePlaying) {
   player.PlayPause();
   // The other tracks' names come with their first data.
   std::this_thread::sleep_for(800ms);
@@ -122,13 +129,7 @@ TEST(StreamSwitching, ThreeTracksSwitchWhilePlaying) {
 
 // A switch before playing (the graph paused at the start) leaves it paused
 // and the chosen track is what plays afterwards.
-TEST(StreamSwitching, SwitchWhileStoppedPlaysTheChosenTrack) {
-  TTempDir dir;
-  TQXMediaPlayer player;
-  player.SetSettingsFileName(qxtest::WriteSettings(dir.Path()));
-  ASSERT_EQ(player.OpenFile(qxtest::MediaFixture("tracks.mkv")), S_OK);
-  auto tap = std::make_shared<TTap>();
-  player.AudioFilter()->SetPCMCallBack(tap);
+TEST_F(StreamSwitchingTracks, SwitchWhileStoppedPlaysTheChosenTrack) {
   ASSERT_EQ(player.StreamSelect()->Enable(2, AMSTREAMSELECTENABLE_ENABLE), S_OK);
   EXPECT_EQ(player.GetState(), StateStopped);
   EXPECT_LT(player.GetPositionMs(), 100);

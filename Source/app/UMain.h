@@ -9,6 +9,7 @@
 // OnDisplaysChanged) and call the slider and action entry points.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -37,6 +38,7 @@ namespace qx {
 class TQXInstanceServer;
 class TQXPlayerWindows;
 class TQXX11HotKeys;
+class TfrmPreferences;
 
 inline constexpr int MediaTimerInterval = 40;
 inline constexpr int SeekSliderMax = 1000;
@@ -114,6 +116,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   const TSubtitles* SubtitleTrack() const { return FSubtitles.get(); }
   TQXActions& Actions() { return FActions; }
   TKeys& Keys() { return *FKeys; }
+  TQXGeneralPurpose& Plugins() { return *FPlugins; }
   TQXThreadTimer& MediaTimer() { return FMediaTimer; }
   std::function<void()> OnDisplaysChanged;
   // Brings the main window to the front (a second start, MPRIS, the tray).
@@ -194,6 +197,8 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ShowSeekTarget(int Position, int Maximum);
   void EndOfStream();
   void InstallPackage(const std::string& Path);
+  void ShowPreferences();
+  bool PreferencesOpen() const;
   void RunRemoteCommand(int Command);
 
   TRuntimeSettings FSettings;
@@ -217,6 +222,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   std::unique_ptr<QSystemTrayIcon> FTray;
   std::unique_ptr<QMenu> FTrayMenu;
   bool FShutDown = false;
+  QPointer<TfrmPreferences> FPreferences;
 };
 
 }  // namespace qx

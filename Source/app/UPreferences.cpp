@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -25,11 +27,16 @@ enum TTreeRole { PageRole = Qt::UserRole, PluginIdRole, PluginTagRole };
 }  // namespace
 
 TfrmPreferences::TfrmPreferences(TfrmMain& Main)
-    : FMain(Main), FTree(new QTreeWidget(this)), FPages(new QStackedWidget(this)) {
+    : FMain(Main), FTree(new QTreeWidget(this)), FTitle(new QLabel(this)), FPages(new QStackedWidget(this)) {
   setWindowTitle("Preferences");
   setAttribute(Qt::WA_DeleteOnClose);
   FTree->setHeaderHidden(true);
   FTree->setItemsExpandable(false);
+  FTree->setRootIsDecorated(false);
+  QFont titleFont = FTitle->font();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+  FTitle->setFont(titleFont);
   FTree->setFixedWidth(160);
 
   const std::string settingsFile = SettingsFileName();
@@ -49,8 +56,8 @@ TfrmPreferences::TfrmPreferences(TfrmMain& Main)
   add(nullptr, "Playlist", new TPlaylistPage(Main, settings));
   FPluginsItem = add(nullptr, "Plugins", new TPluginsPage(Main));
   FTree->expandAll();
-  FTree->setCurrentItem(general);
   connect(FTree, &QTreeWidget::currentItemChanged, this, [this] { ShowSelectedPage(); });
+  FTree->setCurrentItem(general);
 
   auto* applyButton = new QPushButton("&Apply", this);
   auto* okButton = new QPushButton("&Ok", this);
@@ -63,9 +70,12 @@ TfrmPreferences::TfrmPreferences(TfrmMain& Main)
   });
   connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
+  auto* page = new QVBoxLayout;
+  page->addWidget(FTitle);
+  page->addWidget(FPages, 1);
   auto* pages = new QHBoxLayout;
   pages->addWidget(FTree);
-  pages->addWidget(FPages, 1);
+  pages->addLayout(page, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton* button : {applyButton, okButton, cancelButton}) buttons->addWidget(button);
@@ -80,13 +90,17 @@ TfrmPreferences::TfrmPreferences(TfrmMain& Main)
 }
 
 QTreeWidgetItem* TfrmPreferences::AddPage(QTreeWidgetItem* Parent, const QString& Caption, QWidget* Page) {
+  if (Page->layout()) Page->layout()->setContentsMargins(0, 4, 0, 0);
   auto* item = Parent ? new QTreeWidgetItem(Parent, {Caption}) : new QTreeWidgetItem(FTree, {Caption});
   item->setData(0, PageRole, FPages->addWidget(Page));
   return item;
 }
 
 void TfrmPreferences::ShowSelectedPage() {
-  if (const QTreeWidgetItem* item = FTree->currentItem()) FPages->setCurrentIndex(item->data(0, PageRole).toInt());
+  const QTreeWidgetItem* item = FTree->currentItem();
+  if (!item) return;
+  FPages->setCurrentIndex(item->data(0, PageRole).toInt());
+  FTitle->setText(item->text(0));
 }
 
 void TfrmPreferences::Apply() {

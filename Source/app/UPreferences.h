@@ -17,6 +17,7 @@
 
 #include "QXPluginFramework.h"
 
+class QLabel;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -47,6 +48,7 @@ class TfrmPreferences : public QDialog {
 
   TfrmMain& FMain;
   QTreeWidget* FTree;
+  QLabel* FTitle;
   QStackedWidget* FPages;
   QTreeWidgetItem* FPluginsItem = nullptr;
   std::vector<TPreferencesPage*> FSettingsPages;

@@ -72,11 +72,13 @@ TKeyEditorPage::TKeyEditorPage(const std::vector<TKeyBinding>& Bindings, const s
   names.sort();
   FActions->addItems(names);
   FActions->setCurrentIndex(-1);
+  FKey->setPlaceholderText("Press the keys here");
   auto* add = new QPushButton("Add", this);
   auto* set = new QPushButton("Set", this);
   auto* remove = new QPushButton("Remove", this);
 
   auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new QLabel("Preset:", this), 0, 0);
   layout->addWidget(presets, 0, 1, 1, 2);
   layout->addWidget(addPreset, 0, 3);

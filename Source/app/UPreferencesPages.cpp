@@ -123,6 +123,7 @@ TGeneralPage::TGeneralPage(TfrmMain& Main, const TQXConfig& Settings) : TPrefere
   showIn->addWidget(FSystray);
   showIn->addStretch();
   auto* form = new QFormLayout(this);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   form->addRow(FSplash);
   form->addRow("Show Quavix3 in:", showIn);
   form->addRow("Docking distance:", FDocking);
@@ -216,7 +217,6 @@ TKeysPage::TKeysPage(TfrmMain& Main, bool Global) : FGlobal(Global) {
   for (size_t i = 0; i < keys.GlobalKeys().size(); ++i) active.push_back(keys.GlobalKeyActive(i));
   FEditor = new TKeyEditorPage(Global ? keys.GlobalKeys() : keys.WindowKeys(), Global ? &active : nullptr, this);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
   if (Global)
     layout->addWidget(new QLabel("These keys act from anywhere on the desktop, also while the player is hidden.", this));
   layout->addWidget(FEditor);
@@ -335,8 +335,9 @@ TFiltersPage::TFiltersPage(const std::string& SettingsFile)
     row->setCheckState(FilterNameColumn, blockedIds.count(id) ? Qt::Checked : Qt::Unchecked);
   }
   FFilters->sortItems(FilterNameColumn, Qt::AscendingOrder);
-  FFilters->header()->setSectionResizeMode(FilterNameColumn, QHeaderView::Stretch);
+  FFilters->setColumnWidth(FilterNameColumn, 230);
   FFilters->resizeColumnToContents(FactoryColumn);
+  FFilters->resizeColumnToContents(ClassIdColumn);
   FFind->setPlaceholderText("Find a decoder");
   FFind->setClearButtonEnabled(true);
   connect(FFind, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -439,8 +440,12 @@ TPluginsPage::TPluginsPage(TfrmMain& Main) : FMain(Main), FLoaded(new QTreeWidge
   auto* refused = new QTreeWidget(this);
   refused->setRootIsDecorated(false);
   refused->setHeaderLabels({"Not loaded", "Reason"});
-  for (const TQXPluginRefusal& refusal : Main.Plugins().Refusals())
-    new QTreeWidgetItem(refused, {Text(refusal.FileName), Text(refusal.Reason)});
+  for (const TQXPluginRefusal& refusal : Main.Plugins().Refusals()) {
+    auto* row = new QTreeWidgetItem(
+        refused, {QString::fromStdString(std::filesystem::path(refusal.FileName).filename().string()), Text(refusal.Reason)});
+    row->setToolTip(0, Text(refusal.FileName));
+  }
+  refused->resizeColumnToContents(0);
   auto* properties = new QPushButton("Properties", this);
   auto* uninstall = new QPushButton("Uninstall", this);
   uninstall->setEnabled(false);
@@ -452,8 +457,11 @@ TPluginsPage::TPluginsPage(TfrmMain& Main) : FMain(Main), FLoaded(new QTreeWidge
   buttons->addWidget(uninstall);
   buttons->addStretch();
   buttons->addWidget(folder);
+  auto* categoryRow = new QHBoxLayout;
+  categoryRow->addWidget(new QLabel("Category:", this));
+  categoryRow->addWidget(category, 1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(category);
+  layout->addLayout(categoryRow);
   layout->addWidget(FLoaded, 2);
   layout->addLayout(buttons);
   layout->addWidget(refused, 1);

@@ -37,6 +37,10 @@
 #include "UMain.h"
 #include "UPreferences.h"
 
+// After Qt: Xlib's macros (None, Bool, Status) would break Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 namespace {
 
 using namespace qx;
@@ -50,9 +54,11 @@ void ProcessEvents(int Milliseconds) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::string Settings(const std::string& VideoOutput, const std::string& Extra = {}) {
+std::string Settings(const std::string& VideoOutput, const std::string& BlackList = {},
+                     const std::string& Extra = {}) {
   return "<Quavix3.Configuration><general splashscreen='0'/><playback><audio output='null'/><video output='" +
-         VideoOutput + "'/><filters><blacklist>" + Extra + "</blacklist></filters></playback></Quavix3.Configuration>";
+         VideoOutput + "'/><filters><blacklist>" + BlackList + "</blacklist></filters></playback>" + Extra +
+         "</Quavix3.Configuration>";
 }
 
 class Preferences : public ::testing::Test {
@@ -246,6 +252,46 @@ TEST_F(Preferences, KeyboardBinding) {
   EXPECT_EQ(bindings, 1);
 }
 
+// A global key another program holds says so on its page and survives an
+// Apply; a key added on the page is grabbed at once and stored as global.
+TEST_F(Preferences, GlobalHotkeys) {
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XGrabKey(other, XKeysymToKeycode(other, XK_F10), ShiftMask, DefaultRootWindow(other), True, GrabModeAsync,
+           GrabModeAsync);
+  XSync(other, False);
+  WriteFile(FEnv.SettingsFile(), Settings("null", "",
+                                          "<hotkeys><default><hotkey action='Play' key='88' shift='0'/>"
+                                          "<hotkey action='VolumeUp' key='121' shift='2' global='true'/>"
+                                          "</default></hotkeys>"));
+  FMain.reset();
+  FMain = std::make_unique<TfrmMain>();
+  Open();
+  ShowPage("Global Hotkeys");
+  QTreeWidget* list = nullptr;
+  for (QTreeWidget* tree : Dialog()->findChildren<QTreeWidget*>())
+    if (tree->isVisible()) list = tree;
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), "In use by another program");
+
+  QComboBox* actions = ListWith("Playback: Next Media");
+  actions->setCurrentIndex(actions->findText("Playback: Next Media"));
+  for (TQXHotKey* field : Dialog()->findChildren<TQXHotKey*>())
+    if (field->isVisible()) QTest::keyClick(field, Qt::Key_F10, Qt::ControlModifier);
+  Click("Add");
+  Click("&Apply");
+  const std::vector<TKeyBinding>& keys = FMain->Keys().GlobalKeys();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_FALSE(FMain->Keys().GlobalKeyActive(0));
+  EXPECT_EQ(keys[1].Action, TAction::Next);
+  EXPECT_TRUE(FMain->Keys().GlobalKeyActive(1));
+  const std::string file = ReadFile(FEnv.SettingsFile());
+  EXPECT_NE(file.find(R"(action="VolumeUp" key="121" shift="2" global="true")"), std::string::npos) << file;
+  EXPECT_NE(file.find(R"(action="Next" key="121" shift="1" global="true")"), std::string::npos) << file;
+  XCloseDisplay(other);
+}
+
 // A decoder checked on the Filters page is black-listed by its class
 // identifier; an entry of the file naming no installed decoder survives.
 TEST_F(Preferences, FilterBlackList) {
@@ -263,31 +309,6 @@ TEST_F(Preferences, FilterBlackList) {
   std::vector<std::string> ids;
   for (const TFilterListEntry& entry : list) ids.push_back(GUIDToString(entry.ClassId));
   EXPECT_EQ(ids, (std::vector<std::string>{gone, GUIDToString(FactoryClassId(blocked))}));
-}
-
-// Every entry of the tree shows a page of its own; the tree starts fully
-// expanded. With QX_SCREENSHOT_DIR set, each page is also photographed from
-// the X server for a person to look at.
-TEST_F(Preferences, TreeShowsEveryPage) {
-  FMain->Start({});
-  TfrmPreferences& dialog = Open();
-  auto* tree = dialog.findChild<QTreeWidget*>();
-  auto* pages = dialog.findChild<QStackedWidget*>();
-  const char* shots = std::getenv("QX_SCREENSHOT_DIR");
-  std::set<QWidget*> shown;
-  QStringList captions;
-  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-    ShowPage((*it)->text(0));
-    ProcessEvents(shots ? 300 : 10);
-    shown.insert(pages->currentWidget());
-    captions << (*it)->text(0);
-    if (shots) {
-      const std::string name = (*it)->text(0).replace(' ', '-').toStdString();
-      EXPECT_EQ(std::system(("import -window root '" + std::string(shots) + "/" + name + ".png'").c_str()), 0);
-    }
-  }
-  EXPECT_EQ(captions.join(","), "General,File types,Controls,Keyboard,Global Hotkeys,Playback,Output,Filters,Playlist,Plugins");
-  EXPECT_EQ(shown.size(), 10u);
 }
 
 // Cancel after changes on several pages leaves the settings file as it was.
@@ -319,6 +340,31 @@ class PreferencesWithPlugins : public Preferences {
   }
 };
 
+// Every entry of the tree shows a page of its own; the tree starts fully
+// expanded. With QX_SCREENSHOT_DIR set, each page is also photographed from
+// the X server for a person to look at.
+TEST_F(PreferencesWithPlugins, TreeShowsEveryPage) {
+  FMain->Start({});
+  TfrmPreferences& dialog = Open();
+  auto* tree = dialog.findChild<QTreeWidget*>();
+  auto* pages = dialog.findChild<QStackedWidget*>();
+  const char* shots = std::getenv("QX_SCREENSHOT_DIR");
+  std::set<QWidget*> shown;
+  QStringList captions;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    ShowPage((*it)->text(0));
+    ProcessEvents(shots ? 300 : 10);
+    shown.insert(pages->currentWidget());
+    captions << (*it)->text(0);
+    if (shots) {
+      const std::string name = (*it)->text(0).replace(' ', '-').toStdString();
+      EXPECT_EQ(std::system(("import -window root '" + std::string(shots) + "/" + name + ".png'").c_str()), 0);
+    }
+  }
+  EXPECT_EQ(captions.join(","), "General,File types,Controls,Keyboard,Global Hotkeys,Playback,Output,Filters,Playlist,Plugins");
+  EXPECT_EQ(shown.size(), 10u);
+}
+
 // The Plugins page lists the loaded plug-ins with their files, and the
 // refused library with its reason.
 TEST_F(PreferencesWithPlugins, PluginsPageListsLoadedAndRefused) {
@@ -338,7 +384,7 @@ TEST_F(PreferencesWithPlugins, PluginsPageListsLoadedAndRefused) {
   EXPECT_TRUE(loaded.contains("Now Playing to File|QXNowPlaying.so")) << loaded.join(", ").toStdString();
   EXPECT_TRUE(loaded.contains("Test Recorder|recorder.so")) << loaded.join(", ").toStdString();
   ASSERT_EQ(refused.size(), 1);
-  EXPECT_EQ(refused[0].toStdString(), FEnv.File("data/Morvane/Quavix3/Plugins/kind_two.so"));
+  EXPECT_EQ(refused[0], "kind_two.so");
 }
 
 // A plug-in's page requests go through its host function: refused while the

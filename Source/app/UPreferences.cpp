@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLayout>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -108,7 +109,12 @@ void TfrmPreferences::Apply() {
   TQXConfig store(SettingsFileName(), ConfigRoot);
   for (TPreferencesPage* page : FSettingsPages) page->Apply(FMain, store);
   FMain.Keys().SaveKeys(store);
-  if (!store.Save()) DebugLog("* FAIL * The preferences could not be written to " + store.FileName());
+  if (!store.Save()) {
+    DebugLog("* FAIL * The preferences could not be written to " + store.FileName());
+    QMessageBox::warning(this, "Preferences",
+                         "The settings file could not be written, so these choices last only until the player "
+                         "closes:\n" + QString::fromStdString(store.FileName()));
+  }
   DebugLog("Procedure: Preferences Apply... Success!");
 }
 

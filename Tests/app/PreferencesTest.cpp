@@ -22,6 +22,7 @@
 #include <QTreeWidgetItemIterator>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "AppTestSupport.h"
@@ -128,6 +129,18 @@ class Preferences : public ::testing::Test {
   std::string Stored(std::string_view Path, std::string_view Attribute) {
     return TQXConfig(FEnv.SettingsFile(), ConfigRoot).ReadString(Path, Attribute, "<absent>");
   }
+  // Runs Action, answers the message box it opens; its caption and text.
+  std::string MessageBoxOf(const std::function<void()>& Action) {
+    std::string shown;
+    QTimer::singleShot(100, [&shown] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown = box->windowTitle().toStdString() + ": " + box->text().toStdString();
+        box->accept();
+      }
+    });
+    Action();
+    return shown;
+  }
   void PlaySine() {
     AddFile(FMain->Playlist(), MediaFixture("sine.ogg"), 0, false, false, false);
     FMain->Playlist().SetCurrentItem(0);
@@ -231,15 +244,7 @@ TEST_F(Preferences, KeyboardBinding) {
   ASSERT_NE(field, nullptr);
   QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier);
   Click("Add");
-  std::string refusal;
-  QTimer::singleShot(100, [&refusal] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      refusal = box->windowTitle().toStdString() + ": " + box->text().toStdString();
-      box->accept();
-    }
-  });
-  Click("Add");
-  EXPECT_EQ(refusal, "Oops...: Key already in use!!");
+  EXPECT_EQ(MessageBoxOf([this] { Click("Add"); }), "Oops...: Key already in use!!");
   Click("&Apply");
 
   const bool muted = FMain->Settings().AudioSettings.Mute;
@@ -309,6 +314,17 @@ TEST_F(Preferences, FilterBlackList) {
   std::vector<std::string> ids;
   for (const TFilterListEntry& entry : list) ids.push_back(GUIDToString(entry.ClassId));
   EXPECT_EQ(ids, (std::vector<std::string>{gone, GUIDToString(FactoryClassId(blocked))}));
+}
+
+// A settings file that does not parse is never replaced: Apply says so and
+// leaves its bytes alone.
+TEST_F(Preferences, UnreadableSettingsFileIsKept) {
+  const std::string damaged = "<Quavix3.Configuration><general>";
+  WriteFile(FEnv.SettingsFile(), damaged);
+  Open();
+  const std::string shown = MessageBoxOf([this] { Click("&Apply"); });
+  EXPECT_NE(shown.find("could not be written"), std::string::npos) << shown;
+  EXPECT_EQ(ReadFile(FEnv.SettingsFile()), damaged);
 }
 
 // Cancel after changes on several pages leaves the settings file as it was.

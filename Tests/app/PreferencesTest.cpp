@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -192,6 +193,28 @@ TEST_F(Preferences, StoredVideoOutputPreselected) {
     EXPECT_EQ(Dialog(), nullptr);
     EXPECT_EQ(Stored("playback/video", "output"), c.Written);
   }
+}
+
+// The audio time shift reaches the playing graph's audio filter at Apply,
+// besides being stored for the next file.
+TEST_F(Preferences, TimeShiftActsAtOnce) {
+  PlaySine();
+  Open();
+  ShowPage("Output");
+  Click("Audio time shift (ms):");
+  QSpinBox* shift = nullptr;
+  for (QSpinBox* spin : Dialog()->findChildren<QSpinBox*>())
+    if (spin->isVisible()) shift = spin;
+  ASSERT_NE(shift, nullptr);
+  shift->selectAll();
+  QTest::keyClicks(shift, "-250");
+  Click("&Apply");
+  int32_t delay = 0;
+  ASSERT_NE(FMain->Player().AudioFilter(), nullptr);
+  FMain->Player().AudioFilter()->GetDelay(&delay);
+  EXPECT_EQ(delay, -250);
+  EXPECT_EQ(Stored("playback/filters/audio", "delay"), "1");
+  EXPECT_EQ(Stored("playback/filters/audio", "delayvalue"), "-250");
 }
 
 // "Taskbar" off and Apply takes the main window off the task bar at once
@@ -405,8 +428,8 @@ TEST_F(PreferencesWithPlugins, PluginsPageListsLoadedAndRefused) {
 
 // A plug-in's page requests go through its host function: refused while the
 // dialog is closed; while it is open the page joins the tree under
-// "Plugins" and selecting it shows the plug-in's window. The plug-in hears
-// the dialog open and close.
+// "Plugins" and selecting it shows the plug-in's window. "Properties" asks
+// the plug-in for its own; it hears the dialog open and close.
 TEST_F(PreferencesWithPlugins, PluginPages) {
   TQXGeneralPurpose& plugins = FMain->Plugins();
   EXPECT_EQ(plugins.Broadcast(201, 0, 0), -1);
@@ -420,11 +443,18 @@ TEST_F(PreferencesWithPlugins, PluginPages) {
   EXPECT_EQ(pages[0]->parent()->text(0), "Plugins");
   EXPECT_EQ(plugins.Broadcast(202, 0, 0), 1);
   EXPECT_EQ(static_cast<int32_t>(Dialog()->findChild<QStackedWidget*>()->currentWidget()->winId()), window);
+  ShowPage("Plugins");
+  QTreeWidget* loaded = nullptr;
+  for (QTreeWidget* tree : Dialog()->findChildren<QTreeWidget*>())
+    if (tree->isVisible() && tree->headerItem()->text(0) == "Name") loaded = tree;
+  ASSERT_NE(loaded, nullptr);
+  loaded->setCurrentItem(loaded->findItems("Test Recorder", Qt::MatchExactly)[0]);
+  Click("Properties");
   Click("&Cancel");
   ProcessEvents(20);
   EXPECT_EQ(plugins.Broadcast(202, 0, 0), -1);
   const std::string log = RecorderLog();
-  EXPECT_NE(log.find(";104;201;202;104;"), std::string::npos) << log;
+  EXPECT_NE(log.find(";104;201;202;102;104;"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -527,6 +528,39 @@ TEST_F(Controller, EqualiserPresets) {
   SetEQBands(loud, {56, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(bands()[0], GetEQBands(loud)[0]);
   EXPECT_EQ(bands()[9], 0);
+}
+
+// With a tray on the display, the tray icon's menu is the skin's main-window
+// menu, also after another skin is applied; a skin without one gets the
+// short transport menu.
+TEST_F(Controller, TrayMenuFollowsTheSkin) {
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const Window tray = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(x, XInternAtom(x, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x))).c_str(), False),
+                     tray, CurrentTime);
+  XSync(x, False);
+  if (!Pump([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 2000)) {
+    XCloseDisplay(x);
+    GTEST_SKIP() << "Qt sees no tray";
+  }
+  FMain->UpdateShowIn(true);
+  ASSERT_NE(FMain->TrayIcon(), nullptr);
+  TQXSkin& skin = FMain->Windows().Skin;
+  EXPECT_EQ(FMain->TrayIcon()->contextMenu(), skin.FindMenu(FMain->Windows().Main.ContextMenu));
+  EXPECT_NE(FMain->TrayIcon()->contextMenu(), nullptr);
+
+  MakeSkin(UserSkinsFolder() + "Plain", "Plain");  // its main window names no menu
+  Run("SKINBROWSER");
+  auto* browser = OpenDialog<TfrmSkinBrowser>();
+  ASSERT_NE(browser, nullptr);
+  DoubleClickRow(*browser->findChild<QListWidget*>("lstSkins"), 1);
+  ASSERT_EQ(skin.SkinName(), "Plain");
+  QMenu* menu = FMain->TrayIcon()->contextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions().front()->text(), "Play");
+  browser->close();
+  XCloseDisplay(x);
 }
 
 // The media timer's period is its interval plus the handler's time, and a

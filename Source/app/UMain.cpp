@@ -29,6 +29,7 @@
 #include "QXX11.h"
 #include "QXX11HotKeys.h"
 #include "UDebug.h"
+#include "UEQPresetsDialog.h"
 #include "UFileTypes.h"
 #include "UGraphLog.h"
 #include "UFunctions.h"
@@ -36,6 +37,7 @@
 #include "UJumpTo.h"
 #include "UPlaylist.h"
 #include "UPreferences.h"
+#include "USkinBrowser.h"
 #include "USubtitles.h"
 
 namespace qx {
@@ -272,18 +274,25 @@ void TfrmMain::RunCommandLine(const QStringList& Arguments) {
   }
 }
 
+// A package given to install is copied into the user's skins folder (no root
+// needed) and becomes the skin, without a colour theme.
 void TfrmMain::InstallPackage(const std::string& Path) {
-  const std::filesystem::path target = std::filesystem::path(SkinsFolder()) / std::filesystem::path(Path).filename();
+  constexpr size_t MaxPackageBytes = size_t(64) << 20;
+  const std::string name = std::filesystem::path(Path).filename().string();
+  const std::string target = UserSkinsFolder() + name;
   std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
-  std::filesystem::copy_file(Path, target, std::filesystem::copy_options::overwrite_existing, error);
-  if (error) {
-    DebugLog("* FAIL * Installing skin package " + Path + ": " + error.message());
+  std::filesystem::create_directories(UserSkinsFolder(), error);
+  std::string bytes;
+  if (!ReadFileBytes(Path, MaxPackageBytes, bytes) || !WriteFileAtomically(target, bytes)) {
+    DebugLog("* FAIL * Installing skin package " + Path + " into " + UserSkinsFolder());
     QMessageBox::warning(nullptr, "Quavix3",
-                         QString::fromStdString("The skin package could not be installed:\n" + error.message()));
+                         QString::fromStdString("The skin package " + Path + " could not be installed into " +
+                                                UserSkinsFolder() + "."));
     return;
   }
-  DebugLog("Skin package installed: " + target.string());
+  DebugLog("Skin package installed: " + target);
+  SelectSkin(FForms->Skin, name, false, "");
+  SetTrayMenu();
 }
 
 // --- Opening media --------------------------------------------------------
@@ -734,19 +743,32 @@ void TfrmMain::UpdateShowIn(bool ForceTray) {
     return;
   }
   if (FTray) return;
-  FTrayMenu = std::make_unique<QMenu>();
-  for (TAction action : {TAction::Play, TAction::Pause, TAction::Stop, TAction::Prev, TAction::Next, TAction::Exit})
-    FTrayMenu->addAction(QString::fromUtf8(ActionName(action).data(), qsizetype(ActionName(action).size())),
-                         [this, action] { FActions.Execute(action); });
   FTray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
   FTray->setToolTip(QString(ApplicationTitle).left(63));
-  FTray->setContextMenu(FTrayMenu.get());
+  SetTrayMenu();
   QObject::connect(FTray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason != QSystemTrayIcon::DoubleClick) return;
     UpdateShowIn(false);
     Raise();
   });
   FTray->show();
+}
+
+// The tray offers what a right click on the main window offers: the skin's
+// menu of that window, else a short menu of the transport actions.
+void TfrmMain::SetTrayMenu() {
+  if (!FTray) return;
+  QMenu* menu = FForms->Skin.FindMenu(FForms->Main.ContextMenu);
+  if (!menu) {
+    if (!FTrayMenu) {
+      FTrayMenu = std::make_unique<QMenu>();
+      for (TAction action : {TAction::Play, TAction::Pause, TAction::Stop, TAction::Prev, TAction::Next, TAction::Exit})
+        FTrayMenu->addAction(QString::fromUtf8(ActionName(action).data(), qsizetype(ActionName(action).size())),
+                             [this, action] { FActions.Execute(action); });
+    }
+    menu = FTrayMenu.get();
+  }
+  FTray->setContextMenu(menu);
 }
 
 void TfrmMain::ToggleFullscreen() {}
@@ -772,6 +794,8 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
     ShowPreferences();
     return;
   }
+  if (Dialog == TDialog::SkinBrowser) return ShowSkinBrowser();
+  if (Dialog == TDialog::EQPresets) return ShowEQPresets();
   if (Dialog == TDialog::About) {
     QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
     return;
@@ -790,6 +814,34 @@ void TfrmMain::ShowPreferences() {
   }
   FPreferences->raise();
   FPreferences->activateWindow();
+// Both dialogs exist once at a time and free themselves when closed; asking
+// again brings the open one to the front.
+void TfrmMain::ShowSkinBrowser() {
+  if (!FSkinBrowser) {
+    auto* browser = new TfrmSkinBrowser(FForms->Skin);
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->OnSkinLoaded = [this] { SetTrayMenu(); };
+    FSkinBrowser = browser;
+  }
+  FSkinBrowser->show();
+  FSkinBrowser->raise();
+  FSkinBrowser->activateWindow();
+}
+
+void TfrmMain::ShowEQPresets() {
+  if (!FEQPresets) {
+    EnsureEQPresetsFile(EqualizerFileName());
+    auto* presets = new TfrmEQPresets(EqualizerFileName());
+    presets->setAttribute(Qt::WA_DeleteOnClose);
+    presets->OnLoad = [this](const std::array<int, EQBandCount>& Positions) { SetEqualizerBands(Positions); };
+    presets->adjustSize();
+    if (const QScreen* screen = FForms->Equalizer.screen())
+      presets->move(PlaceInWorkArea(FForms->Equalizer.pos(), presets->frameSize(), screen->availableGeometry()));
+    FEQPresets = presets;
+  }
+  FEQPresets->show();
+  FEQPresets->raise();
+  FEQPresets->activateWindow();
 }
 
 std::vector<std::string> TfrmMain::ChooseFiles(const std::string& Caption, const std::string& Filter,
@@ -821,6 +873,17 @@ void TfrmMain::UpdateEqualizerDisplay() {
   std::array<int, EqualizerBandCount> bands{};
   std::copy(std::begin(FSettings.AudioSettings.Bands), std::end(FSettings.AudioSettings.Bands), bands.begin());
   FForms->Skin.UpdateEqualizerDisplay(FSettings.AudioSettings.Preamp, bands);
+}
+
+void TfrmMain::SetEqualizerBands(const std::array<int, EqualizerBandCount>& Positions) {
+  std::array<int, EqualizerBandCount> bands{};
+  for (size_t band = 0; band < bands.size(); ++band) {
+    bands[band] = std::clamp(Positions[band], -100, 100);
+    FSettings.AudioSettings.Bands[band] = static_cast<int8_t>(bands[band]);
+  }
+  SendEqualizer();
+  UpdateEqualizerDisplay();
+  FForms->Skin.SetEqualizerBands(bands);
 }
 
 void TfrmMain::PreAmpChanged(int Value) {
@@ -883,6 +946,8 @@ void TfrmMain::Shutdown() {
   FShutDown = true;
   if (PreferencesOpen()) FPreferences->close();  // the plug-ins hear of it
   delete FPreferences.data();
+  delete FSkinBrowser;
+  delete FEQPresets;
   FInstanceServer.reset();
   SaveDefaultPlaylist(FPlaylist);
   FActions.Execute(TAction::Close);

@@ -8,6 +8,7 @@
 // The skinned windows attach to it: they show Displays() (refreshed through
 // OnDisplaysChanged) and call the slider and action entry points.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -164,6 +165,11 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
                                        bool Multiple) override;
   std::string ChooseSaveFile(const std::string& Filter, int& FilterIndex) override;
 
+  // Moves the equaliser's bands to these slider positions (a preset loaded).
+  void SetEqualizerBands(const std::array<int, EqualizerBandCount>& Positions);
+  // The tray icon, while one is shown.
+  QSystemTrayIcon* TrayIcon() const { return FTray.get(); }
+
   // IQXSkinOwner
   void RunCommand(const std::string& Command) override { FActions.Execute(Command); }
   void VolumeChanged(int Percent) override { VolumeSliderChanged(Percent); }
@@ -199,6 +205,9 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void InstallPackage(const std::string& Path);
   void ShowPreferences();
   bool PreferencesOpen() const;
+  void ShowSkinBrowser();
+  void ShowEQPresets();
+  void SetTrayMenu();
   void RunRemoteCommand(int Command);
 
   TRuntimeSettings FSettings;
@@ -220,7 +229,8 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   bool FFirstStart = false;
   TDisplays FDisplays;
   std::unique_ptr<QSystemTrayIcon> FTray;
-  std::unique_ptr<QMenu> FTrayMenu;
+  std::unique_ptr<QMenu> FTrayMenu;  // for skins without a main-window menu
+  QPointer<QDialog> FSkinBrowser, FEQPresets;
   bool FShutDown = false;
   QPointer<TfrmPreferences> FPreferences;
 };

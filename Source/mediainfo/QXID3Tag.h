@@ -93,6 +93,10 @@ class TQXID3v2Tag {
   std::vector<TID3v2Frame> FFrames;
 };
 
+// A frame's data without its per-frame extras (unsynchronisation undone,
+// group and length bytes skipped); false for a compressed or encrypted frame.
+bool ID3v2FramePayload(const TID3v2Frame& Frame, uint8_t Version, std::string& Payload);
+
 // The size of the ID3v2 tag whose 10-byte header is Header: the 28-bit size +
 // 10, + 10 for a footer; 0 without "ID3" or when the file is shorter.
 int64_t ID3v2TagSize(const unsigned char* Header, int64_t FileSize);

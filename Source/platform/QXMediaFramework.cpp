@@ -100,13 +100,18 @@ GstDeviceMonitor* StartAudioSinkMonitor() {
 
 }  // namespace
 
+void NoteMediaFrameworkVersion() {
+  gchar* version = gst_version_string();
+  SetMediaFrameworkVersion(version);
+  g_free(version);
+}
+
 void InitializeMediaFramework() {
   static std::once_flag once;
   std::call_once(once, [] {
+    DebugLog("Initialize Media Framework (GStreamer)");
     gst_init(nullptr, nullptr);
-    gchar* version = gst_version_string();
-    SetMediaFrameworkVersion(version);
-    g_free(version);
+    NoteMediaFrameworkVersion();
   });
 }
 

@@ -814,6 +814,8 @@ void TfrmMain::ShowPreferences() {
   }
   FPreferences->raise();
   FPreferences->activateWindow();
+}
+
 // Both dialogs exist once at a time and free themselves when closed; asking
 // again brings the open one to the front.
 void TfrmMain::ShowSkinBrowser() {

@@ -20,6 +20,7 @@
 #include "QXDownload.h"
 #include "QXGraphBuilder.h"
 #include "QXPlayerWindows.h"
+#include "QXSubtitles.h"
 #include "QXVisuals.h"
 #include "QXPlaylistCommands.h"
 #include "QXPlaylistUtils.h"
@@ -34,6 +35,7 @@
 #include "UJumpTo.h"
 #include "UPlaylist.h"
 #include "USubtitles.h"
+#include "UVideo.h"
 
 namespace qx {
 
@@ -122,6 +124,7 @@ TfrmMain::TfrmMain() : FActions(*this) {
   const int scale = ReadSettingInteger(keys::WindowScale, "", 0);
   FForms->Group.SetScale(scale > 0 ? scale : TQXFormGroup::DefaultScale());
   FForms->Skin.DynamicSubmenuFiller = [this](int Kind, QAction* Item) { FillDynamicSubmenu(Kind, Item); };
+  SetUpVideo();
   for (TPlayerWindow window : {TPlayerWindow::Main, TPlayerWindow::Playlist, TPlayerWindow::Equalizer})
     Form(window)->installEventFilter(this);
   DebugLog("Initialize Actions");
@@ -176,6 +179,7 @@ void TfrmMain::ReadConfiguration() {
     FForms->Skin.LoadSkin("base", "", true);
   }
   AttachVisual();
+  AttachVideoArea();
   PlaceWindows();
 }
 
@@ -213,6 +217,10 @@ void TfrmMain::PlaceWindows() {
     if (window != TPlayerWindow::Equalizer) FForms->Skin.RestoreSize(id, bounds.W, bounds.H);
     TQXSkin::EnsureOnScreen(*Form(window));
   }
+  const TWindowBounds& video = FWindows[WindowIndex(TPlayerWindow::Video)];
+  FVideo->move(video.X, video.Y);
+  if (video.W > 0 && video.H > 0) FVideo->SetClientSize(video.W, video.H);
+  TQXSkin::EnsureOnScreen(*FVideo);
 }
 
 TQXFormEx* TfrmMain::Form(TPlayerWindow Window) const {
@@ -313,6 +321,7 @@ bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool Clear
     return false;
   }
   if (FPlayer.AudioFilter()) {
+    SendVideoEffects();
     SendEqualizer();
     if (TQXVisuals* visual = FForms->Skin.Visual()) visual->Reset(false);
   }
@@ -330,6 +339,8 @@ bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool Clear
     SetWindowVisible(TPlayerWindow::Video, false);
   else if (FMedia.HasVideo && HasSeparateVideoWindow())
     SetWindowVisible(TPlayerWindow::Video, true);
+  ShowVideoArea(FMedia.HasVideo);
+  if (FMedia.HasVideo) ZoomVideo(100);
   RefreshDynamicSubmenu(SubmenuFilters, false);
   RefreshDynamicSubmenu(SubmenuAudioStreams, false);
   ShowMediaDetails();
@@ -371,13 +382,25 @@ bool TfrmMain::PlayCurrentItem(bool SkipFailures) {
 bool TfrmMain::LoadSubtitleFile(const std::string& Path) {
   FSubtitleText.clear();
   const TQXConfig config(SettingsFileName(), ConfigRoot);
-  return LoadSubtitles(FSubtitles, Path, 0, false, true, 0, ReadSubtitleEncoding(config));
+  if (!LoadSubtitles(FSubtitles, Path, 0, false, true, 0, ReadSubtitleEncoding(config))) return false;
+  if (!FSubtitleRenderer) {
+    FSubtitleRenderer = std::make_unique<TQXSubtitles>();
+    FSubtitleRenderer->SetBackColor(Qt::black);
+    FSubtitleRenderer->SetOutlineColor(QColor(51, 51, 51));
+    FSubtitleRenderer->SetShadowColor(QColor(51, 51, 51));
+    FSubtitleRenderer->SetShadow(false);
+    FSubtitleRenderer->Font.setPointSize(14);
+    FSubtitleRenderer->ApplyFont(true);
+  }
+  return true;
 }
 
 void TfrmMain::CloseSubtitles() {
   FreeSubtitles(FSubtitles);
+  FSubtitleRenderer.reset();
   FSubtitleText.clear();
   FPlayer.SetOverlayBitmap(nullptr);
+  FVideo->VideoControl().SetOverlay(nullptr);
 }
 
 void TfrmMain::SendEqualizer() {
@@ -428,14 +451,6 @@ intptr_t TfrmMain::SelectPreferencesPage(const TQXPluginPageRequest&) { return -
 void TfrmMain::MediaTimerTick() {
   UpdateSubtitleOverlay();
   UpdatePosition();
-}
-
-void TfrmMain::UpdateSubtitleOverlay() {
-  if (!FMedia.HasVideo || !FSubtitles || FPlayer.GetState() != StatePlaying) return;
-  const std::string text = GetSubtitleText(FSubtitles.get(), FPlayer.GetPositionMs());
-  if (text == FSubtitleText) return;
-  FSubtitleText = text;
-  Changed();
 }
 
 void TfrmMain::UpdatePosition() {
@@ -605,6 +620,7 @@ void TfrmMain::ResetPositionDisplays() {
     FMedia = DefaultMediaInformation();
     FMedia.Title = IdleTitle;
     FMediaTimer.SetEnabled(false);
+    ShowVideoArea(false);
   }
   FDisplays.SeekPosition = 0;
   FDisplays.ElapsedMs = FDisplays.RemainingMs = FDisplays.DurationMs = 0;
@@ -632,6 +648,8 @@ void TfrmMain::FillDynamicSubmenu(int Kind, QAction* Item) {
       menu->addSeparator();
       break;
     case SubmenuFilters: FillFilterMenu(*menu); break;
+    case SubmenuVideoFilters: FillVideoFilterMenu(*menu); break;
+    case SubmenuScreenModes: FillScreenModeMenu(*menu); break;
     case SubmenuAudioStreams: FillAudioStreamMenu(*Item); break;
     default: break;
   }
@@ -690,6 +708,7 @@ void TfrmMain::CloseMainWindow() {
 void TfrmMain::MinimizeApplication() { FForms->Main.showMinimized(); }
 
 bool TfrmMain::WindowVisible(TPlayerWindow Window) const {
+  if (Window == TPlayerWindow::Video) return FVideo->isVisible();
   const TQXFormEx* form = Form(Window);
   return form ? form->isVisible() : FWindows[WindowIndex(Window)].Visible;
 }
@@ -697,6 +716,7 @@ bool TfrmMain::WindowVisible(TPlayerWindow Window) const {
 void TfrmMain::SetWindowVisible(TPlayerWindow Window, bool Visible) {
   FWindows[WindowIndex(Window)].Visible = Visible;
   if (TQXFormEx* form = Form(Window)) form->setVisible(Visible);
+  if (Window == TPlayerWindow::Video) FVideo->setVisible(Visible);
   static constexpr std::pair<TPlayerWindow, TAction> Toggles[] = {{TPlayerWindow::Main, TAction::ToggleMain},
                                                                  {TPlayerWindow::Playlist, TAction::TogglePlaylist},
                                                                  {TPlayerWindow::Equalizer, TAction::ToggleEqualizer}};
@@ -712,8 +732,6 @@ void TfrmMain::ToggleMaximized(TPlayerWindow Window) {
   else
     form->showMaximized();
 }
-
-bool TfrmMain::HasSeparateVideoWindow() const { return false; }
 
 void TfrmMain::UpdateShowIn(bool ForceTray) {
   const bool wanted = ForceTray || (FSettings.PlayOptions.ShowIn & ShowInTray);
@@ -737,23 +755,19 @@ void TfrmMain::UpdateShowIn(bool ForceTray) {
   FTray->show();
 }
 
-void TfrmMain::ToggleFullscreen() {}
-
-bool TfrmMain::ToggleVideoBorder(bool&) { return false; }
-
-void TfrmMain::ZoomVideo(int) {}
-
 void TfrmMain::ScrollPlaylist(int Step) {
   FPlaylist.SetTopIndex(std::clamp(FPlaylist.TopIndex() + Step, 0, std::max(FPlaylist.Count() - 1, 0)));
 }
-
-void TfrmMain::Snapshot(bool) {}
 
 // --- Dialogs --------------------------------------------------------------
 
 void TfrmMain::ShowDialog(TDialog Dialog) {
   if (Dialog == TDialog::JumpTo) {
     TfrmJumpTo(FPlayer, FMedia).exec();
+    return;
+  }
+  if (Dialog == TDialog::ColorControls || Dialog == TDialog::DigitalZoom) {
+    ShowVideoDialog(Dialog);
     return;
   }
   if (Dialog == TDialog::About) {
@@ -822,7 +836,7 @@ TSkinPlayerState TfrmMain::PlayerState() const {
   const TAudioSettings& audio = FSettings.AudioSettings;
   state.Flags = {audio.EqualizerEnabled, audio.Mute, FSettings.PlayOptions.Shuffle,
                  FSettings.PlayOptions.Repeat != RepeatOff, WindowVisible(TPlayerWindow::Playlist),
-                 WindowVisible(TPlayerWindow::Equalizer), false};
+                 WindowVisible(TPlayerWindow::Equalizer), FVideo->IsFullScreen()};
   state.Running = FDisplays.PlaybackState == StatePlaying;
   state.Paused = FDisplays.PlaybackState == StatePaused;
   state.Volume = audio.Volume;
@@ -838,6 +852,7 @@ TSkinPlayerState TfrmMain::PlayerState() const {
 // Window keys act before the focused control sees the key, which then gets
 // it as usual; the playlist keeps Up and Down for its list.
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == &FForms->Main && Event->type() == QEvent::Resize) PlaceEmbeddedVideo();
   if (Event->type() == QEvent::KeyRelease) ShowTitle();
   if (Event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(Event);
@@ -879,6 +894,8 @@ void TfrmMain::SaveConfiguration() {
       TWindowBounds bounds = FWindows[WindowIndex(window)];
       if (const TQXFormEx* form = Form(window))
         bounds = {form->x(), form->y(), form->ClientWidth(), form->ClientHeight(), form->isVisible()};
+      if (window == TPlayerWindow::Video && !FVideo->IsFullScreen())
+        bounds = {FVideo->x(), FVideo->y(), FVideo->width(), FVideo->height(), FVideo->isVisible()};
       WriteWindowBounds(config, WindowNames[WindowIndex(window)], bounds);
     }
     EnsureFilterListSection(config);

@@ -240,9 +240,11 @@ void TfrmMain::Raise() {
 }
 
 void TfrmMain::Start(const QStringList& Arguments) {
-  if (FFirstStart)
+  if (FFirstStart) {
     FForms->ShowDocked();
-  else
+    // The video window, when it appears, goes beside the docked group, not over it.
+    FVideo->move(FForms->Main.frameGeometry().topRight() + QPoint(16, 0));
+  } else
     for (TPlayerWindow window : ShowOrder) SetWindowVisible(window, FWindows[WindowIndex(window)].Visible);
   UpdateShowIn(false);
   // A hidden main window without a tray icon would leave the user nothing to

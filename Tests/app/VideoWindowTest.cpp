@@ -14,11 +14,14 @@
 #include <QSlider>
 #include <QTest>
 #include <filesystem>
+#include <unistd.h>
 
 #include "AppTestSupport.h"
 #include "MediaFixtures.h"
 #include "QXPlayerWindows.h"
 #include "QXPlaylistCommands.h"
+#include "QXScreenModes.h"
+#include "QXSkinSource.h"
 #include "QXSubtitles.h"
 #include "UColorControls.h"
 #include "UDigitalZoom.h"
@@ -82,10 +85,10 @@ void ExpectNear(const QRect& Actual, const QRect& Expected) {
 
 class VideoWindow : public ::testing::Test {
  protected:
-  VideoWindow()
+  explicit VideoWindow(const std::string& Extra = {})
       : FEnv("<Quavix3.Configuration><general splashscreen='0'><autohidemouse>1</autohidemouse></general>"
              "<playback><audio output='null'/><video output='Default'/><filters><blacklist/>"
-             "<video enabled='1'/></filters></playback></Quavix3.Configuration>") {
+             "<video enabled='1'/></filters></playback>" + Extra + "</Quavix3.Configuration>") {
     // Snapshots go to the pictures folder in the user's home.
     if (const char* home = std::getenv("HOME")) FHome = home;
     setenv("HOME", FEnv.File("home").c_str(), 1);
@@ -293,6 +296,86 @@ TEST_F(VideoWindow, ColorControlsOverThePlayingFilter) {
   FMain->Player().VideoFilter()->GetBrightness(&brightness);
   EXPECT_EQ(brightness, 0);
   EXPECT_TRUE(Pump([&] { return FMain->VideoDialog(TDialog::ColorControls) == nullptr; }, 1000));
+}
+
+// A skin whose main window is sizable shows the video inside it, at the
+// skin's video rectangle; full screen takes the area into the video window
+// and two FULLSCREENs give it back its rectangle in the main window.
+class EmbeddedVideo : public VideoWindow {
+ protected:
+  static std::string SkinName() { return "qxtest-embedded-" + std::to_string(getpid()); }
+  static void SetUpTestSuite() {
+    const std::filesystem::path folder = std::filesystem::path(SkinsFolder()) / SkinName();
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(QX_SOURCE_DIR "/Resources/skin", folder, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::string xml = ReadFile((folder / "skin.xml").string());
+    const std::string classic = "style=\"Classic\"";
+    std::string sizable = xml;
+    sizable.replace(xml.find(classic), classic.size(),
+                    "style=\"Sizable\" w=\"275\" h=\"220\" minw=\"275\" minh=\"220\" videorect=\"10,120,255,90\"");
+    WriteFile((folder / "skin.xml").string(), sizable);
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(std::filesystem::path(SkinsFolder()) / SkinName()); }
+  EmbeddedVideo() : VideoWindow("<skin file='" + SkinName() + "'/>") {}
+};
+
+TEST_F(EmbeddedVideo, AreaInTheMainWindowAndBackAfterFullScreen) {
+  EXPECT_FALSE(FMain->HasSeparateVideoWindow());
+  TQXFormEx& main = FMain->Windows().Main;
+  ASSERT_EQ(Area().parentWidget(), &main);
+  const int scale = main.Scale();
+  const QRect designed(10 * scale, 120 * scale, 255 * scale, 90 * scale);
+  EXPECT_EQ(Area().geometry(), designed);
+  Play();
+  EXPECT_FALSE(Video().isVisible());
+  EXPECT_EQ(Area().size(), QSize(320, 180)) << "opening grows the main window to show the video at its size";
+  ExpectNear(PictureOnScreen(), ExpectedOnScreen());
+  EXPECT_TRUE(main.geometry().contains(ExpectedOnScreen()));
+  const QRect before = Area().geometry();
+
+  Run("FULLSCREEN");
+  EXPECT_EQ(Area().parentWidget(), &Video());
+  ASSERT_TRUE(Pump([&] { return Area().size() == QGuiApplication::primaryScreen()->size(); }, 3000));
+  Run("FULLSCREEN");
+  EXPECT_EQ(Area().parentWidget(), &main);
+  EXPECT_EQ(Area().geometry(), before);
+  EXPECT_FALSE(Video().isVisible());
+  ExpectNear(PictureOnScreen(), ExpectedOnScreen());
+}
+
+// Screen modes: the current size changes nothing; a depth the server cannot
+// switch to is refused and leaves the screen as it was.
+TEST_F(VideoWindow, ScreenModes) {
+  const QSize size = QGuiApplication::primaryScreen()->size();
+  EXPECT_EQ(ChangeScreenMode({size.width(), size.height(), 0}), TScreenModeResult::Unchanged);
+  EXPECT_EQ(ChangeScreenMode({640, 480, 8}), TScreenModeResult::Refused);
+  EXPECT_EQ(ChangeScreenMode({4096, 4000, 0}), TScreenModeResult::Refused);
+  Wait(100);
+  EXPECT_EQ(QGuiApplication::primaryScreen()->size(), size);
+}
+
+// A subtitle picture keeps its size relative to the video, centred, at 0.9
+// of the height unless that would cut it; a picture wider than the video is
+// scaled to its width, keeping its proportions.
+TEST(SubtitlePlace, Table) {
+  struct Case {
+    int BW, BH, VW, VH;
+    TOverlayPlace Expected;
+  };
+  const Case cases[] = {
+      {160, 18, 320, 180, {0.25f, 0.9f, 0.75f, 1.0f}},
+      {160, 36, 320, 180, {0.25f, 0.8f, 0.75f, 1.0f}},
+      {640, 36, 320, 180, {0.0f, 0.9f, 1.0f, 1.0f}},
+      {640, 90, 320, 180, {0.0f, 0.75f, 1.0f, 1.0f}},
+      {10, 10, 0, 180, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const TOverlayPlace at = SubtitleOverlayPlace(c.BW, c.BH, c.VW, c.VH);
+    EXPECT_NEAR(at.Left, c.Expected.Left, 1e-5) << c.BW << "x" << c.BH;
+    EXPECT_NEAR(at.Top, c.Expected.Top, 1e-5) << c.BW << "x" << c.BH;
+    EXPECT_NEAR(at.Right, c.Expected.Right, 1e-5) << c.BW << "x" << c.BH;
+    EXPECT_NEAR(at.Bottom, c.Expected.Bottom, 1e-5) << c.BW << "x" << c.BH;
+  }
 }
 
 }  // namespace

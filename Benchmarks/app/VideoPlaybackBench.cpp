@@ -23,8 +23,17 @@ namespace {
 
 constexpr int PlaySeconds = 20;
 
+// The folder of the run, removed when the program ends.
+struct TRunFolder {
+  std::filesystem::path Path;
+  ~TRunFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(Path, error);
+  }
+};
+
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
+  static const TRunFolder folder{[] {
     const auto path = std::filesystem::temp_directory_path() / ("qxvideobench-" + std::to_string(getpid()));
     std::filesystem::create_directories(path / "runtime");
     std::filesystem::permissions(path / "runtime", std::filesystem::perms::owner_all);
@@ -32,8 +41,8 @@ const std::filesystem::path& Folder() {
     std::ofstream(path / "data/Morvane/Quavix3/Settings.xml")
         << "<Quavix3.Configuration><general splashscreen='0'/></Quavix3.Configuration>";
     return path;
-  }();
-  return folder;
+  }()};
+  return folder.Path;
 }
 
 const std::string& Clip() {
@@ -41,7 +50,7 @@ const std::string& Clip() {
     const std::string path = (Folder() / "1080p.mkv").string();
     const std::string command =
         "gst-launch-1.0 -q videotestsrc horizontal-speed=4 num-buffers=" + std::to_string(PlaySeconds * 25 + 25) +
-        " ! video/x-raw,width=1920,height=1080,framerate=25/1 ! x264enc speed-preset=veryfast bitrate=6000"
+        " ! video/x-raw,width=1920,height=1080,framerate=25/1 ! x264enc speed-preset=ultrafast bitrate=6000"
         " ! h264parse ! matroskamux ! filesink location=" + path;
     return std::system(command.c_str()) == 0 ? path : std::string();
   }();
@@ -53,11 +62,15 @@ const std::string& Clip() {
 double CpuSeconds(const std::vector<std::string>& Arguments) {
   const pid_t pid = fork();
   if (pid == 0) {
-    const std::string folder = Folder().string();
-    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // Our player gets folders of its own (no splash, no saved list); the
+    // peers keep the user's environment.
+    if (Arguments.front() == QX_PLAYER) {
+      const std::string folder = Folder().string();
+      setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
+      setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
     freopen("/dev/null", "w", stdout);
     freopen("/dev/null", "w", stderr);
     std::vector<char*> argv;

@@ -108,6 +108,9 @@ void TfrmMain::AttachVideoArea() {
     EmbedVideoArea();
   }
   FVideo->SetHideDelay(FSettings.MouseAutoHide);
+  // The video area opens the main window's menu wherever it lives.
+  FVideo->ContextMenu = FForms->Main.ContextMenu;
+  FVideo->OnPopupMenu = FForms->Main.OnPopupMenu;
 }
 
 // Inside the main window the area lets the mouse through, so a press on it

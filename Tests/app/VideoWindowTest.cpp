@@ -185,9 +185,22 @@ TEST_F(VideoWindow, FullScreen) {
   const QRect before = Video().geometry();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
 
+  // The border goes and comes back around the same client rectangle.
+  ASSERT_TRUE(Video().HasBorder());
+  Run("TOGGLEVIDEOBORDER");
+  EXPECT_FALSE(Video().HasBorder());
+  EXPECT_FALSE(FMain->Displays().Checked.at(TAction::ToggleVideoBorder));
+  EXPECT_TRUE(Pump([&] { return Video().geometry() == before && Video().isVisible(); }, 2000));
+  Run("TOGGLEVIDEOBORDER");
+  EXPECT_TRUE(Video().HasBorder());
+  EXPECT_TRUE(FMain->Displays().Checked.at(TAction::ToggleVideoBorder));
+  EXPECT_TRUE(Pump([&] { return Video().geometry() == before; }, 2000));
+
   Run("FULLSCREEN");
   ASSERT_TRUE(Pump([&] { return Video().geometry() == screen; }, 3000)) << Video().geometry().width();
   EXPECT_TRUE(Video().IsFullScreen());
+  Run("TOGGLEVIDEOBORDER");
+  EXPECT_TRUE(Video().HasBorder()) << "no border change in full screen";
   EXPECT_TRUE(FMain->Displays().Checked.at(TAction::Fullscreen));
   const int height = screen.width() * 180 / 320;
   ExpectNear(PictureOnScreen(), QRect(0, (screen.height() - height) / 2, screen.width(), height));

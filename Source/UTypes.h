@@ -63,6 +63,18 @@ struct TRuntimeSettings {
   int ResizeBorder = 0;       // pixels
 };
 
+// The video effect switches of the video-filters menu (run time only, all
+// off at start), in the menu's order.
+struct TVideoEffects {
+  bool Soften = false;
+  bool Sharpen = false;
+  bool Grayscale = false;
+  bool Negative = false;
+  bool FlipHorizontal = false;
+  bool FlipVertical = false;
+  bool Scanlines = false;
+};
+
 // The media that is open now. Duration is in 100-nanosecond units.
 struct TMediaInformation {
   int VideoWidth = 0;

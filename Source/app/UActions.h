@@ -49,8 +49,10 @@ enum class TPlayerWindow { Main, Playlist, Equalizer, Video };
 // Dynamic submenu kinds (DynamicSubmenuKind of the skin format gives a menu item's).
 inline constexpr int SubmenuSkins = 10;
 inline constexpr int SubmenuFilters = 11;
+inline constexpr int SubmenuVideoFilters = 12;
 inline constexpr int SubmenuColors = 13;
 inline constexpr int SubmenuAudioStreams = 14;
+inline constexpr int SubmenuScreenModes = 16;
 
 // Plug-in events the actions announce.
 inline constexpr int PluginEventPlay = 108;

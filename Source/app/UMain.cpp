@@ -20,6 +20,7 @@
 #include "QXDownload.h"
 #include "QXGraphBuilder.h"
 #include "QXPlayerWindows.h"
+#include "QXSubtitles.h"
 #include "QXVisuals.h"
 #include "QXPlaylistCommands.h"
 #include "QXPlaylistUtils.h"
@@ -39,6 +40,7 @@
 #include "UPreferences.h"
 #include "USkinBrowser.h"
 #include "USubtitles.h"
+#include "UVideo.h"
 
 namespace qx {
 
@@ -127,6 +129,7 @@ TfrmMain::TfrmMain() : FActions(*this) {
   const int scale = ReadSettingInteger(keys::WindowScale, "", 0);
   FForms->Group.SetScale(scale > 0 ? scale : TQXFormGroup::DefaultScale());
   FForms->Skin.DynamicSubmenuFiller = [this](int Kind, QAction* Item) { FillDynamicSubmenu(Kind, Item); };
+  SetUpVideo();
   for (TPlayerWindow window : {TPlayerWindow::Main, TPlayerWindow::Playlist, TPlayerWindow::Equalizer})
     Form(window)->installEventFilter(this);
   DebugLog("Initialize Actions");
@@ -181,8 +184,16 @@ void TfrmMain::ReadConfiguration() {
     DebugLog("* FAIL * " + FForms->Skin.Error() + "; the base skin is used");
     FForms->Skin.LoadSkin("base", "", true);
   }
-  AttachVisual();
+  SkinLoaded();
   PlaceWindows();
+}
+
+// A new skin brings new controls: the visual, the video area and the tray's
+// menu are attached to them again.
+void TfrmMain::SkinLoaded() {
+  AttachVisual();
+  AttachVideoArea();
+  SetTrayMenu();
 }
 
 // The visual pulls the samples being heard from the audio filter on its own clock.
@@ -219,6 +230,10 @@ void TfrmMain::PlaceWindows() {
     if (window != TPlayerWindow::Equalizer) FForms->Skin.RestoreSize(id, bounds.W, bounds.H);
     TQXSkin::EnsureOnScreen(*Form(window));
   }
+  const TWindowBounds& video = FWindows[WindowIndex(TPlayerWindow::Video)];
+  FVideo->move(video.X, video.Y);
+  if (video.W > 0 && video.H > 0) FVideo->SetClientSize(video.W, video.H);
+  TQXSkin::EnsureOnScreen(*FVideo);
 }
 
 TQXFormEx* TfrmMain::Form(TPlayerWindow Window) const {
@@ -238,9 +253,11 @@ void TfrmMain::Raise() {
 }
 
 void TfrmMain::Start(const QStringList& Arguments) {
-  if (FFirstStart)
+  if (FFirstStart) {
     FForms->ShowDocked();
-  else
+    // The video window, when it appears, goes beside the docked group, not over it.
+    FVideo->move(FForms->Main.frameGeometry().topRight() + QPoint(16, 0));
+  } else
     for (TPlayerWindow window : ShowOrder) SetWindowVisible(window, FWindows[WindowIndex(window)].Visible);
   UpdateShowIn(false);
   // A hidden main window without a tray icon would leave the user nothing to
@@ -292,7 +309,7 @@ void TfrmMain::InstallPackage(const std::string& Path) {
   }
   DebugLog("Skin package installed: " + target);
   SelectSkin(FForms->Skin, name, false, "");
-  SetTrayMenu();
+  SkinLoaded();
 }
 
 // --- Opening media --------------------------------------------------------
@@ -326,6 +343,7 @@ bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool Clear
     return false;
   }
   if (FPlayer.AudioFilter()) {
+    SendVideoEffects();
     SendEqualizer();
     if (TQXVisuals* visual = FForms->Skin.Visual()) visual->Reset(false);
   }
@@ -343,6 +361,8 @@ bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool Clear
     SetWindowVisible(TPlayerWindow::Video, false);
   else if (FMedia.HasVideo && HasSeparateVideoWindow())
     SetWindowVisible(TPlayerWindow::Video, true);
+  ShowVideoArea(FMedia.HasVideo);
+  if (FMedia.HasVideo) ZoomVideo(100);
   RefreshDynamicSubmenu(SubmenuFilters, false);
   RefreshDynamicSubmenu(SubmenuAudioStreams, false);
   ShowMediaDetails();
@@ -384,13 +404,25 @@ bool TfrmMain::PlayCurrentItem(bool SkipFailures) {
 bool TfrmMain::LoadSubtitleFile(const std::string& Path) {
   FSubtitleText.clear();
   const TQXConfig config(SettingsFileName(), ConfigRoot);
-  return LoadSubtitles(FSubtitles, Path, 0, false, true, 0, ReadSubtitleEncoding(config));
+  if (!LoadSubtitles(FSubtitles, Path, 0, false, true, 0, ReadSubtitleEncoding(config))) return false;
+  if (!FSubtitleRenderer) {
+    FSubtitleRenderer = std::make_unique<TQXSubtitles>();
+    FSubtitleRenderer->SetBackColor(Qt::black);
+    FSubtitleRenderer->SetOutlineColor(QColor(51, 51, 51));
+    FSubtitleRenderer->SetShadowColor(QColor(51, 51, 51));
+    FSubtitleRenderer->SetShadow(false);
+    FSubtitleRenderer->Font.setPointSize(14);
+    FSubtitleRenderer->ApplyFont(true);
+  }
+  return true;
 }
 
 void TfrmMain::CloseSubtitles() {
   FreeSubtitles(FSubtitles);
+  FSubtitleRenderer.reset();
   FSubtitleText.clear();
   FPlayer.SetOverlayBitmap(nullptr);
+  FVideo->VideoControl().SetOverlay(nullptr);
 }
 
 void TfrmMain::SendEqualizer() {
@@ -448,14 +480,6 @@ bool TfrmMain::PreferencesOpen() const { return FPreferences && FPreferences->is
 void TfrmMain::MediaTimerTick() {
   UpdateSubtitleOverlay();
   UpdatePosition();
-}
-
-void TfrmMain::UpdateSubtitleOverlay() {
-  if (!FMedia.HasVideo || !FSubtitles || FPlayer.GetState() != StatePlaying) return;
-  const std::string text = GetSubtitleText(FSubtitles.get(), FPlayer.GetPositionMs());
-  if (text == FSubtitleText) return;
-  FSubtitleText = text;
-  Changed();
 }
 
 void TfrmMain::UpdatePosition() {
@@ -625,6 +649,7 @@ void TfrmMain::ResetPositionDisplays() {
     FMedia = DefaultMediaInformation();
     FMedia.Title = IdleTitle;
     FMediaTimer.SetEnabled(false);
+    ShowVideoArea(false);
   }
   FDisplays.SeekPosition = 0;
   FDisplays.ElapsedMs = FDisplays.RemainingMs = FDisplays.DurationMs = 0;
@@ -652,6 +677,8 @@ void TfrmMain::FillDynamicSubmenu(int Kind, QAction* Item) {
       menu->addSeparator();
       break;
     case SubmenuFilters: FillFilterMenu(*menu); break;
+    case SubmenuVideoFilters: FillVideoFilterMenu(*menu); break;
+    case SubmenuScreenModes: FillScreenModeMenu(*menu); break;
     case SubmenuAudioStreams: FillAudioStreamMenu(*Item); break;
     default: break;
   }
@@ -710,6 +737,7 @@ void TfrmMain::CloseMainWindow() {
 void TfrmMain::MinimizeApplication() { FForms->Main.showMinimized(); }
 
 bool TfrmMain::WindowVisible(TPlayerWindow Window) const {
+  if (Window == TPlayerWindow::Video) return FVideo->isVisible();
   const TQXFormEx* form = Form(Window);
   return form ? form->isVisible() : FWindows[WindowIndex(Window)].Visible;
 }
@@ -717,6 +745,7 @@ bool TfrmMain::WindowVisible(TPlayerWindow Window) const {
 void TfrmMain::SetWindowVisible(TPlayerWindow Window, bool Visible) {
   FWindows[WindowIndex(Window)].Visible = Visible;
   if (TQXFormEx* form = Form(Window)) form->setVisible(Visible);
+  if (Window == TPlayerWindow::Video) FVideo->setVisible(Visible);
   static constexpr std::pair<TPlayerWindow, TAction> Toggles[] = {{TPlayerWindow::Main, TAction::ToggleMain},
                                                                  {TPlayerWindow::Playlist, TAction::TogglePlaylist},
                                                                  {TPlayerWindow::Equalizer, TAction::ToggleEqualizer}};
@@ -732,8 +761,6 @@ void TfrmMain::ToggleMaximized(TPlayerWindow Window) {
   else
     form->showMaximized();
 }
-
-bool TfrmMain::HasSeparateVideoWindow() const { return false; }
 
 void TfrmMain::UpdateShowIn(bool ForceTray) {
   SetSkipTaskbar(FForms->Main, !(FSettings.PlayOptions.ShowIn & ShowInTaskBar));
@@ -771,17 +798,9 @@ void TfrmMain::SetTrayMenu() {
   FTray->setContextMenu(menu);
 }
 
-void TfrmMain::ToggleFullscreen() {}
-
-bool TfrmMain::ToggleVideoBorder(bool&) { return false; }
-
-void TfrmMain::ZoomVideo(int) {}
-
 void TfrmMain::ScrollPlaylist(int Step) {
   FPlaylist.SetTopIndex(std::clamp(FPlaylist.TopIndex() + Step, 0, std::max(FPlaylist.Count() - 1, 0)));
 }
-
-void TfrmMain::Snapshot(bool) {}
 
 // --- Dialogs --------------------------------------------------------------
 
@@ -796,6 +815,10 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
   }
   if (Dialog == TDialog::SkinBrowser) return ShowSkinBrowser();
   if (Dialog == TDialog::EQPresets) return ShowEQPresets();
+  if (Dialog == TDialog::ColorControls || Dialog == TDialog::DigitalZoom) {
+    ShowVideoDialog(Dialog);
+    return;
+  }
   if (Dialog == TDialog::About) {
     QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
     return;
@@ -822,7 +845,7 @@ void TfrmMain::ShowSkinBrowser() {
   if (!FSkinBrowser) {
     auto* browser = new TfrmSkinBrowser(FForms->Skin);
     browser->setAttribute(Qt::WA_DeleteOnClose);
-    browser->OnSkinLoaded = [this] { SetTrayMenu(); };
+    browser->OnSkinLoaded = [this] { SkinLoaded(); };
     FSkinBrowser = browser;
   }
   FSkinBrowser->show();
@@ -915,7 +938,7 @@ TSkinPlayerState TfrmMain::PlayerState() const {
   const TAudioSettings& audio = FSettings.AudioSettings;
   state.Flags = {audio.EqualizerEnabled, audio.Mute, FSettings.PlayOptions.Shuffle,
                  FSettings.PlayOptions.Repeat != RepeatOff, WindowVisible(TPlayerWindow::Playlist),
-                 WindowVisible(TPlayerWindow::Equalizer), false};
+                 WindowVisible(TPlayerWindow::Equalizer), FVideo->IsFullScreen()};
   state.Running = FDisplays.PlaybackState == StatePlaying;
   state.Paused = FDisplays.PlaybackState == StatePaused;
   state.Volume = audio.Volume;
@@ -931,6 +954,7 @@ TSkinPlayerState TfrmMain::PlayerState() const {
 // Window keys act before the focused control sees the key, which then gets
 // it as usual; the playlist keeps Up and Down for its list.
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == &FForms->Main && Event->type() == QEvent::Resize) PlaceEmbeddedVideo();
   if (Event->type() == QEvent::KeyRelease) ShowTitle();
   if (Event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(Event);
@@ -976,6 +1000,8 @@ void TfrmMain::SaveConfiguration() {
       TWindowBounds bounds = FWindows[WindowIndex(window)];
       if (const TQXFormEx* form = Form(window))
         bounds = {form->x(), form->y(), form->ClientWidth(), form->ClientHeight(), form->isVisible()};
+      if (window == TPlayerWindow::Video && !FVideo->IsFullScreen())
+        bounds = {FVideo->x(), FVideo->y(), FVideo->width(), FVideo->height(), FVideo->isVisible()};
       WriteWindowBounds(config, WindowNames[WindowIndex(window)], bounds);
     }
     EnsureFilterListSection(config);

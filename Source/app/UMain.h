@@ -32,6 +32,7 @@
 
 class QSystemTrayIcon;
 class QAction;
+class QDialog;
 class QMenu;
 
 namespace qx {
@@ -40,6 +41,8 @@ class TQXInstanceServer;
 class TQXPlayerWindows;
 class TQXX11HotKeys;
 class TfrmPreferences;
+class TQXSubtitles;
+class TfrmVideo;
 
 inline constexpr int MediaTimerInterval = 40;
 inline constexpr int SeekSliderMax = 1000;
@@ -80,6 +83,14 @@ int MainWindowHitZone(int X, int Y, int Width, int Height, int Border = ResizeBo
 // in the order the folder lists them; "" when there is none.
 std::string FindSubtitles(const std::string& MediaPath);
 
+// Where a subtitle picture of BitmapWidth x BitmapHeight goes over a video of
+// VideoWidth x VideoHeight, as fractions of the video: centred, near the
+// bottom, never wider than the video.
+struct TOverlayPlace {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+TOverlayPlace SubtitleOverlayPlace(int BitmapWidth, int BitmapHeight, int VideoWidth, int VideoHeight);
+
 class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, public IQXPluginRequests {
  public:
   // The creation sequence: log header, actions, player, run-time defaults,
@@ -119,6 +130,11 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   TKeys& Keys() { return *FKeys; }
   TQXGeneralPurpose& Plugins() { return *FPlugins; }
   TQXThreadTimer& MediaTimer() { return FMediaTimer; }
+  TfrmVideo& VideoWindow() { return *FVideo; }
+  const TVideoEffects& VideoEffects() const { return FVideoEffects; }
+  const TQXSubtitles* SubtitleRenderer() const { return FSubtitleRenderer.get(); }
+  // The open colour-controls or digital-zoom dialog, or null.
+  QDialog* VideoDialog(TDialog Dialog) const;
   std::function<void()> OnDisplaysChanged;
   // Brings the main window to the front (a second start, MPRIS, the tray).
   void Raise();
@@ -197,6 +213,18 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   std::string ResolvePlaylistPath(const std::string& Path, bool ClearPlaylist);
   void ShowOpenError(HRESULT Result);
   void ShowMediaDetails();
+  // The video window, the video area and the video dialogs (UMainVideo.cpp).
+  void SetUpVideo();
+  void AttachVideoArea();
+  void SkinLoaded();
+  void EmbedVideoArea();
+  void PlaceEmbeddedVideo();
+  void ShowVideoArea(bool MediaWithVideo);
+  void SendVideoEffects();
+  void ToggleVideoEffect(bool TVideoEffects::*Effect, QAction* Item);
+  void FillVideoFilterMenu(QMenu& Menu);
+  void FillScreenModeMenu(QMenu& Menu);
+  void ShowVideoDialog(TDialog Dialog);
   void UpdateSubtitleOverlay();
   void UpdatePosition();
   void SeekToSlider(int Position, int Maximum);
@@ -213,6 +241,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   TRuntimeSettings FSettings;
   TMediaInformation FMedia;
   std::unique_ptr<TQXPlayerWindows> FForms;
+  std::unique_ptr<TfrmVideo> FVideo;
   TQXPlaylist FPlaylist;
   std::unique_ptr<TQXPlaylistThread> FTitleJobs;
   std::unique_ptr<TQXShuffle> FShuffle;
@@ -225,6 +254,9 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   std::unique_ptr<TQXInstanceServer> FInstanceServer;
   std::unique_ptr<TSubtitles> FSubtitles;
   std::string FSubtitleText;
+  std::unique_ptr<TQXSubtitles> FSubtitleRenderer;
+  TVideoEffects FVideoEffects;
+  QPointer<QDialog> FColorControls, FDigitalZoom;
   std::array<TWindowBounds, 4> FWindows;  // as read at start; the forms hold the live state
   bool FFirstStart = false;
   TDisplays FDisplays;

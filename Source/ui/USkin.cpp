@@ -123,6 +123,7 @@ void TQXSkin::Clear() {
   FTimeDisplays.clear();
   FOthers.clear();
   FFullscreen.reset();
+  FVideoArea = {};
   FLoaded = false;
   RemoveUnpackFolder();
 }
@@ -220,7 +221,11 @@ bool TQXSkin::BuildWindow(const TSkinWindow& Window, TBuild& Build) {
   if (Window.Id == TSkinWindowId::Fullscreen) FFullscreen = std::make_unique<TQXFormEx>(FGroup);
   TQXFormEx* Form = this->Window(Window.Id);
   if (!Form) return true;
-  if (Window.Id == TSkinWindowId::Main) FClassic = Window.Classic;
+  if (Window.Id == TSkinWindowId::Main) {
+    FClassic = Window.Classic;
+    FVideoArea = {Window.VideoRect, Window.W, Window.H, Build.Colour(*this, Window.VideoColor, Window.Group), {}};
+    if (!Build.OptionalImage(*this, Window.Logo, Window.Group, FVideoArea.Logo)) FVideoArea.Logo.Delete();
+  }
   WireForm(*Form, Window);
   TQXBitmap32 Image;
   if (!Build.Image(*this, Window.File, Window.Group, Image)) return false;
@@ -233,8 +238,7 @@ bool TQXSkin::BuildWindow(const TSkinWindow& Window, TBuild& Build) {
     Form->MaxWidth = Window.MaxW;
     Form->MaxHeight = Window.MaxH;
     TQXBitmap32 Logo;
-    if (Window.Id == TSkinWindowId::Main && !Window.Classic && !Build.OptionalImage(*this, Window.Logo, Window.Group, Logo))
-      Logo.Delete();
+    if (Window.Id == TSkinWindowId::Main && !Window.Classic) Logo = FVideoArea.Logo;
     const TColor32 ListBack = Window.List.BackColor ? Build.Colour(*this, *Window.List.BackColor, Window.Group) : 0;
     const TColor32 VideoBack = Build.Colour(*this, Window.VideoColor, Window.Group);
     // The list and video areas are what the frame shows until their own views paint.

@@ -64,6 +64,15 @@ struct TSkinWindows {
   TQXFormEx* Equalizer = nullptr;
 };
 
+// The video area the main window's description gives: where it sits in a
+// sizable main window (at the design size), its colour and its logo.
+struct TSkinVideoArea {
+  TPlacement Rect;
+  int DesignW = 0, DesignH = 0;
+  TColor32 Color = 0xFF000000;
+  TQXBitmap32 Logo;
+};
+
 // Fills the dynamic submenu of an item (the skins, filters, colours...).
 using TDynamicSubmenuFiller = std::function<void(int Kind, QAction* Item)>;
 
@@ -87,6 +96,7 @@ class TQXSkin {
   bool Classic() const { return FClassic; }
   const std::string& Error() const { return FError; }
   const TColorPreset& Theme() const { return FTheme; }
+  const TSkinVideoArea& VideoArea() const { return FVideoArea; }
   // The full-screen control bar, when the skin has one.
   TQXFormEx* FullscreenBar() const { return FFullscreen.get(); }
   TQXFormEx* Window(TSkinWindowId Id) const;
@@ -150,6 +160,7 @@ class TQXSkin {
   // owner's value and must not come back to the owner as the user's change.
   bool FUpdating = false;
   TColorPreset FTheme;
+  TSkinVideoArea FVideoArea;
   std::vector<std::unique_ptr<TQXGraphicControl>> FButtons, FSliders, FTimeDisplays, FOthers;
   std::unique_ptr<TQXVisuals> FVisual;
   std::vector<QMenu*> FMenuList;

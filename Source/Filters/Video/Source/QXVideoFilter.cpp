@@ -39,6 +39,9 @@ bool PictureOfYUY2(GstBuffer* buffer, const GstVideoInfo& info, TQXBitmap32& pic
 bool PictureOfOtherFormat(GstBuffer* buffer, const GstVideoInfo& info, TQXBitmap32& picture) {
   GstVideoInfo yuy2;
   gst_video_info_set_format(&yuy2, GST_VIDEO_FORMAT_YUY2, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+  // The converter refuses a change of frame rate, and every real stream has one.
+  GST_VIDEO_INFO_FPS_N(&yuy2) = GST_VIDEO_INFO_FPS_N(&info);
+  GST_VIDEO_INFO_FPS_D(&yuy2) = GST_VIDEO_INFO_FPS_D(&info);
   std::unique_ptr<GstBuffer, decltype(&gst_buffer_unref)> converted(
       gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&yuy2), nullptr), gst_buffer_unref);
   GstVideoConverter* converter = gst_video_converter_new(const_cast<GstVideoInfo*>(&info), &yuy2, nullptr);

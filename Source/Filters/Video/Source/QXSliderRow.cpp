@@ -1,0 +1,32 @@
+#include "QXSliderRow.h"
+
+#include <QGridLayout>
+
+namespace qx {
+
+void TSliderRow::SetEnabled(bool Enabled) const {
+  Caption->setEnabled(Enabled);
+  Slider->setEnabled(Enabled);
+  Value->setEnabled(Enabled);
+}
+
+TSliderRow AddSliderRow(QGridLayout& Grid, int Row, const QString& Caption, int Minimum, int Maximum,
+                        const QString& Suffix) {
+  TSliderRow row;
+  row.Caption = new QLabel(Caption);
+  row.Slider = new QSlider(Qt::Horizontal);
+  row.Slider->setRange(Minimum, Maximum);
+  row.Slider->setMinimumWidth(200);
+  row.Caption->setBuddy(row.Slider);
+  row.Value = new QLabel(QString::number(row.Slider->value()) + Suffix);
+  row.Value->setMinimumWidth(row.Value->fontMetrics().horizontalAdvance("-0000%"));
+  QLabel* value = row.Value;
+  QObject::connect(row.Slider, &QSlider::valueChanged, value,
+                   [value, Suffix](int Position) { value->setText(QString::number(Position) + Suffix); });
+  Grid.addWidget(row.Caption, Row, 0);
+  Grid.addWidget(row.Slider, Row, 1);
+  Grid.addWidget(row.Value, Row, 2);
+  return row;
+}
+
+}  // namespace qx

@@ -9,6 +9,7 @@
 // OnDisplaysChanged) and call the slider and action entry points.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -35,6 +36,7 @@ class QMenu;
 namespace qx {
 
 class TQXInstanceServer;
+class TfrmFileProperties;
 class TQXPlayerWindows;
 class TQXX11HotKeys;
 
@@ -119,6 +121,10 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   // Brings the main window to the front (a second start, MPRIS, the tray).
   void Raise();
   std::function<void()> OnExit;
+  // Every entry of FileName (exact) gets Title; so does the open media when it
+  // is that file, and the title labels show it.
+  void RetitleFile(const std::string& FileName, const std::string& Title);
+  TfrmFileProperties* FileProperties() const;
 
   // IQXActionHost
   TQXMediaPlayer& Player() override { return FPlayer; }
@@ -194,6 +200,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ShowSeekTarget(int Position, int Maximum);
   void EndOfStream();
   void InstallPackage(const std::string& Path);
+  void ShowFileProperties();
   void RunRemoteCommand(int Command);
 
   TRuntimeSettings FSettings;
@@ -217,6 +224,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   std::unique_ptr<QSystemTrayIcon> FTray;
   std::unique_ptr<QMenu> FTrayMenu;
   bool FShutDown = false;
+  QPointer<TfrmFileProperties> FFileProperties;  // at most one, deleted on close
 };
 
 }  // namespace qx

@@ -357,6 +357,10 @@ void TQXID3v2Tag::TParsed::FindFields() {
   year.All.insert(year.All.end(), recordingTimes.begin(), recordingTimes.end());
 }
 
+bool ID3v2FramePayload(const TID3v2Frame& frame, uint8_t version, std::string& payload) {
+  return FramePayload(frame, version, false, payload);
+}
+
 TQXID3v2Tag::TQXID3v2Tag(std::string fileName) : FileName(std::move(fileName)) { Read(); }
 
 void TQXID3v2Tag::Reset() {

@@ -93,6 +93,11 @@ class TQXID3v2Tag {
   std::vector<TID3v2Frame> FFrames;
 };
 
+// The payload of Frame in a tag of Version: per-frame unsynchronisation
+// undone, the extra header bytes skipped; false for compressed or encrypted
+// frames.
+bool ID3v2FramePayload(const TID3v2Frame& Frame, uint8_t Version, std::string& Payload);
+
 // The size of the ID3v2 tag whose 10-byte header is Header: the 28-bit size +
 // 10, + 10 for a footer; 0 without "ID3" or when the file is shorter.
 int64_t ID3v2TagSize(const unsigned char* Header, int64_t FileSize);

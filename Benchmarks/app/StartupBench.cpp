@@ -47,7 +47,7 @@ std::string MakeHome(const std::string& Name) {
   std::filesystem::create_directories(home + "/runtime");
   std::filesystem::permissions(home + "/runtime", std::filesystem::perms::owner_all);
   std::ofstream(home + "/.local/share/Morvane/Quavix3/Settings.xml")
-      << "<Quavix3.Configuration><general splashscreen='0'/></Quavix3.Configuration>";
+      << "<Quavix3.Configuration><general><splashscreen>0</splashscreen></general></Quavix3.Configuration>";
   return home;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -87,11 +88,13 @@ int main(int argc, char** argv) {
   qx::InstallAccessibility();
 
   // The splash goes away by itself; the main window is built meanwhile.
+  // Once hidden it is freed: its faces would hold about 600 KiB for nothing.
   qx::TQXFormGroup splashGroup;
   std::unique_ptr<qx::TfrmSplash> splash;
   if (qx::ReadSettingBool(qx::keys::SplashScreen, "", true)) {
     splash = std::make_unique<qx::TfrmSplash>(splashGroup);
     splash->ShowFor();
+    QTimer::singleShot(qx::TfrmSplash::ShowMs, &app, [&splash] { splash.reset(); });
   }
 
   qx::TfrmMain main;

@@ -26,6 +26,7 @@
 #include <functional>
 
 #include "QXAVITag.h"
+#include "QXCoverArt.h"
 #include "QXID3Tag.h"
 #include "QXPlaylistUtils.h"
 #include "QXTimeUtils.h"
@@ -511,7 +512,7 @@ void TfrmFileProperties::SetFileName(const std::string& Path, uint32_t Length) {
     const TFileTags tags = ReadFileTags(Path);
     FFileKind = tags.Kind;
     ShowTags(tags);
-    ShowPictures(EmbeddedPictures(Path, FFileKind));
+    if (TEmbeddedPicture picture; ReadEmbeddedPicture(Path, picture)) ShowPicture(picture);
   }
   FLoaded = true;
 }
@@ -537,18 +538,13 @@ void TfrmFileProperties::ShowTags(const TFileTags& Tags) {
   }
 }
 
-void TfrmFileProperties::ShowPictures(const std::vector<TEmbeddedPicture>& Pictures) {
-  for (const TEmbeddedPicture& picture : Pictures) {
-    QPixmap image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(picture.Data.data()), uint(picture.Data.size()))) continue;
-    FPicture->setPixmap(image.scaled(FPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    QString caption = QString("%1x%2, %3").arg(image.width()).arg(image.height()).arg(Q(picture.MimeType));
-    if (!picture.Description.empty()) caption = Q(picture.Description) + "\n" + caption;
-    if (Pictures.size() > 1) caption += QString("\n(%1 pictures in the tag)").arg(Pictures.size());
-    FPictureCaption->setText(caption);
-    FPictureBox->show();
-    return;
-  }
+void TfrmFileProperties::ShowPicture(const TEmbeddedPicture& Picture) {
+  QPixmap image;
+  if (!image.loadFromData(reinterpret_cast<const uchar*>(Picture.Data.data()), uint(Picture.Data.size()))) return;
+  FPicture->setPixmap(image.scaled(FPicture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  const QString kind = Picture.Type == FrontCoverPicture ? "Front cover" : "Picture";
+  FPictureCaption->setText(QString("%1, %2x%3, %4").arg(kind).arg(image.width()).arg(image.height()).arg(Q(Picture.MimeType)));
+  FPictureBox->show();
 }
 
 TFileTags TfrmFileProperties::TagsShown() const {

@@ -25,6 +25,7 @@ class QTimer;
 namespace qx {
 
 class TfrmMain;
+struct TEmbeddedPicture;
 
 // The pages in order; the tag pages are shown by the file's kind.
 enum class TPropertiesPage : int { General, Video, Audio, ID3v1, ID3v2, AVI, Vorbis };
@@ -57,7 +58,7 @@ class TfrmFileProperties : public QDialog {
   static void AddValueRow(QGridLayout& Grid, const QString& Caption, QLabel** Value);
   void FillStatistics();
   void UpdateFrameStatistics();
-  void ShowPictures(const std::vector<TEmbeddedPicture>& Pictures);
+  void ShowPicture(const TEmbeddedPicture& Picture);
   void ShowTags(const TFileTags& Tags);
   TFileTags TagsShown() const;
   void CopyBetweenID3(bool FromVersion1);

@@ -23,10 +23,13 @@
 #include "QXVisuals.h"
 #include "QXPlaylistCommands.h"
 #include "QXPlaylistUtils.h"
+#include "QXThreadPriority.h"
 #include "QXSkinSource.h"
 #include "QXTimeUtils.h"
+#include "QXX11.h"
 #include "QXX11HotKeys.h"
 #include "UDebug.h"
+#include "UEQPresetsDialog.h"
 #include "UFileProperties.h"
 #include "UFileTypes.h"
 #include "UGraphLog.h"
@@ -34,6 +37,8 @@
 #include "UInstance.h"
 #include "UJumpTo.h"
 #include "UPlaylist.h"
+#include "UPreferences.h"
+#include "USkinBrowser.h"
 #include "USubtitles.h"
 
 namespace qx {
@@ -163,6 +168,7 @@ void TfrmMain::ReadConfiguration() {
   FFirstStart = !config.FindNode("windows");
   ReadRuntimeSettings(config, FSettings);
   FForms->Group.SnapBuffer = FSettings.DockingDistance;
+  SetPlaybackThreadPriority(FSettings.ThreadPriority);
   RegisterFileTypes(config);
   for (TPlayerWindow window : ReadOrder) {
     TWindowBounds& bounds = FWindows[WindowIndex(window)];
@@ -270,18 +276,25 @@ void TfrmMain::RunCommandLine(const QStringList& Arguments) {
   }
 }
 
+// A package given to install is copied into the user's skins folder (no root
+// needed) and becomes the skin, without a colour theme.
 void TfrmMain::InstallPackage(const std::string& Path) {
-  const std::filesystem::path target = std::filesystem::path(SkinsFolder()) / std::filesystem::path(Path).filename();
+  constexpr size_t MaxPackageBytes = size_t(64) << 20;
+  const std::string name = std::filesystem::path(Path).filename().string();
+  const std::string target = UserSkinsFolder() + name;
   std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
-  std::filesystem::copy_file(Path, target, std::filesystem::copy_options::overwrite_existing, error);
-  if (error) {
-    DebugLog("* FAIL * Installing skin package " + Path + ": " + error.message());
+  std::filesystem::create_directories(UserSkinsFolder(), error);
+  std::string bytes;
+  if (!ReadFileBytes(Path, MaxPackageBytes, bytes) || !WriteFileAtomically(target, bytes)) {
+    DebugLog("* FAIL * Installing skin package " + Path + " into " + UserSkinsFolder());
     QMessageBox::warning(nullptr, "Quavix3",
-                         QString::fromStdString("The skin package could not be installed:\n" + error.message()));
+                         QString::fromStdString("The skin package " + Path + " could not be installed into " +
+                                                UserSkinsFolder() + "."));
     return;
   }
-  DebugLog("Skin package installed: " + target.string());
+  DebugLog("Skin package installed: " + target);
+  SelectSkin(FForms->Skin, name, false, "");
+  SetTrayMenu();
 }
 
 // --- Opening media --------------------------------------------------------
@@ -420,10 +433,17 @@ intptr_t TfrmMain::RemoteCommand(int32_t Command) {
   return HandleRemote({TRemoteKind::Command, Command, 0, {}});
 }
 
-// Plug-ins add their pages to the preferences dialog; until that dialog
-// exists the preferences are never open, which is what -1 says.
-intptr_t TfrmMain::AddPreferencesPage(const TQXPluginPageRequest&) { return -1; }
-intptr_t TfrmMain::SelectPreferencesPage(const TQXPluginPageRequest&) { return -1; }
+// Plug-ins add their pages to the preferences dialog while it is open; -1
+// says it is not.
+intptr_t TfrmMain::AddPreferencesPage(const TQXPluginPageRequest& Request) {
+  return PreferencesOpen() ? FPreferences->AddPluginPage(Request) : -1;
+}
+
+intptr_t TfrmMain::SelectPreferencesPage(const TQXPluginPageRequest& Request) {
+  return PreferencesOpen() ? FPreferences->SelectPluginPage(Request) : -1;
+}
+
+bool TfrmMain::PreferencesOpen() const { return FPreferences && FPreferences->isVisible(); }
 
 // --- The media timer and the end of a stream -----------------------------
 
@@ -718,25 +738,39 @@ void TfrmMain::ToggleMaximized(TPlayerWindow Window) {
 bool TfrmMain::HasSeparateVideoWindow() const { return false; }
 
 void TfrmMain::UpdateShowIn(bool ForceTray) {
+  SetSkipTaskbar(FForms->Main, !(FSettings.PlayOptions.ShowIn & ShowInTaskBar));
   const bool wanted = ForceTray || (FSettings.PlayOptions.ShowIn & ShowInTray);
   if (!wanted || !QSystemTrayIcon::isSystemTrayAvailable()) {
     FTray.reset();
     return;
   }
   if (FTray) return;
-  FTrayMenu = std::make_unique<QMenu>();
-  for (TAction action : {TAction::Play, TAction::Pause, TAction::Stop, TAction::Prev, TAction::Next, TAction::Exit})
-    FTrayMenu->addAction(QString::fromUtf8(ActionName(action).data(), qsizetype(ActionName(action).size())),
-                         [this, action] { FActions.Execute(action); });
   FTray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
   FTray->setToolTip(QString(ApplicationTitle).left(63));
-  FTray->setContextMenu(FTrayMenu.get());
+  SetTrayMenu();
   QObject::connect(FTray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason != QSystemTrayIcon::DoubleClick) return;
     UpdateShowIn(false);
     Raise();
   });
   FTray->show();
+}
+
+// The tray offers what a right click on the main window offers: the skin's
+// menu of that window, else a short menu of the transport actions.
+void TfrmMain::SetTrayMenu() {
+  if (!FTray) return;
+  QMenu* menu = FForms->Skin.FindMenu(FForms->Main.ContextMenu);
+  if (!menu) {
+    if (!FTrayMenu) {
+      FTrayMenu = std::make_unique<QMenu>();
+      for (TAction action : {TAction::Play, TAction::Pause, TAction::Stop, TAction::Prev, TAction::Next, TAction::Exit})
+        FTrayMenu->addAction(QString::fromUtf8(ActionName(action).data(), qsizetype(ActionName(action).size())),
+                             [this, action] { FActions.Execute(action); });
+    }
+    menu = FTrayMenu.get();
+  }
+  FTray->setContextMenu(menu);
 }
 
 void TfrmMain::ToggleFullscreen() {}
@@ -762,6 +796,12 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
     ShowFileProperties();
     return;
   }
+  if (Dialog == TDialog::Preferences) {
+    ShowPreferences();
+    return;
+  }
+  if (Dialog == TDialog::SkinBrowser) return ShowSkinBrowser();
+  if (Dialog == TDialog::EQPresets) return ShowEQPresets();
   if (Dialog == TDialog::About) {
     QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
     return;
@@ -797,6 +837,48 @@ void TfrmMain::RetitleFile(const std::string& FileName, const std::string& Title
   ShowTitle();
 }
 
+// One dialog at a time: an open one comes to the front. A closed one is
+// only waiting to be deleted.
+void TfrmMain::ShowPreferences() {
+  if (!PreferencesOpen()) {
+    FPreferences = new TfrmPreferences(*this);
+    FPreferences->show();
+    FPlugins->NotifyPreferences(false, static_cast<intptr_t>(FPreferences->winId()));
+  }
+  FPreferences->raise();
+  FPreferences->activateWindow();
+}
+
+// Both dialogs exist once at a time and free themselves when closed; asking
+// again brings the open one to the front.
+void TfrmMain::ShowSkinBrowser() {
+  if (!FSkinBrowser) {
+    auto* browser = new TfrmSkinBrowser(FForms->Skin);
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->OnSkinLoaded = [this] { SetTrayMenu(); };
+    FSkinBrowser = browser;
+  }
+  FSkinBrowser->show();
+  FSkinBrowser->raise();
+  FSkinBrowser->activateWindow();
+}
+
+void TfrmMain::ShowEQPresets() {
+  if (!FEQPresets) {
+    EnsureEQPresetsFile(EqualizerFileName());
+    auto* presets = new TfrmEQPresets(EqualizerFileName());
+    presets->setAttribute(Qt::WA_DeleteOnClose);
+    presets->OnLoad = [this](const std::array<int, EQBandCount>& Positions) { SetEqualizerBands(Positions); };
+    presets->adjustSize();
+    if (const QScreen* screen = FForms->Equalizer.screen())
+      presets->move(PlaceInWorkArea(FForms->Equalizer.pos(), presets->frameSize(), screen->availableGeometry()));
+    FEQPresets = presets;
+  }
+  FEQPresets->show();
+  FEQPresets->raise();
+  FEQPresets->activateWindow();
+}
+
 std::vector<std::string> TfrmMain::ChooseFiles(const std::string& Caption, const std::string& Filter,
                                                bool Multiple) {
   const QString caption = QString::fromStdString(Caption);
@@ -826,6 +908,17 @@ void TfrmMain::UpdateEqualizerDisplay() {
   std::array<int, EqualizerBandCount> bands{};
   std::copy(std::begin(FSettings.AudioSettings.Bands), std::end(FSettings.AudioSettings.Bands), bands.begin());
   FForms->Skin.UpdateEqualizerDisplay(FSettings.AudioSettings.Preamp, bands);
+}
+
+void TfrmMain::SetEqualizerBands(const std::array<int, EqualizerBandCount>& Positions) {
+  std::array<int, EqualizerBandCount> bands{};
+  for (size_t band = 0; band < bands.size(); ++band) {
+    bands[band] = std::clamp(Positions[band], -100, 100);
+    FSettings.AudioSettings.Bands[band] = static_cast<int8_t>(bands[band]);
+  }
+  SendEqualizer();
+  UpdateEqualizerDisplay();
+  FForms->Skin.SetEqualizerBands(bands);
 }
 
 void TfrmMain::PreAmpChanged(int Value) {
@@ -886,6 +979,10 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
 void TfrmMain::Shutdown() {
   if (FShutDown) return;
   FShutDown = true;
+  if (PreferencesOpen()) FPreferences->close();  // the plug-ins hear of it
+  delete FPreferences.data();
+  delete FSkinBrowser;
+  delete FEQPresets;
   FInstanceServer.reset();
   SaveDefaultPlaylist(FPlaylist);
   FActions.Execute(TAction::Close);

@@ -8,6 +8,7 @@
 // The skinned windows attach to it: they show Displays() (refreshed through
 // OnDisplaysChanged) and call the slider and action entry points.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -39,6 +40,7 @@ class TQXInstanceServer;
 class TfrmFileProperties;
 class TQXPlayerWindows;
 class TQXX11HotKeys;
+class TfrmPreferences;
 
 inline constexpr int MediaTimerInterval = 40;
 inline constexpr int SeekSliderMax = 1000;
@@ -116,6 +118,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   const TSubtitles* SubtitleTrack() const { return FSubtitles.get(); }
   TQXActions& Actions() { return FActions; }
   TKeys& Keys() { return *FKeys; }
+  TQXGeneralPurpose& Plugins() { return *FPlugins; }
   TQXThreadTimer& MediaTimer() { return FMediaTimer; }
   std::function<void()> OnDisplaysChanged;
   // Brings the main window to the front (a second start, MPRIS, the tray).
@@ -167,6 +170,11 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
                                        bool Multiple) override;
   std::string ChooseSaveFile(const std::string& Filter, int& FilterIndex) override;
 
+  // Moves the equaliser's bands to these slider positions (a preset loaded).
+  void SetEqualizerBands(const std::array<int, EqualizerBandCount>& Positions);
+  // The tray icon, while one is shown.
+  QSystemTrayIcon* TrayIcon() const { return FTray.get(); }
+
   // IQXSkinOwner
   void RunCommand(const std::string& Command) override { FActions.Execute(Command); }
   void VolumeChanged(int Percent) override { VolumeSliderChanged(Percent); }
@@ -200,6 +208,11 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ShowSeekTarget(int Position, int Maximum);
   void EndOfStream();
   void InstallPackage(const std::string& Path);
+  void ShowPreferences();
+  bool PreferencesOpen() const;
+  void ShowSkinBrowser();
+  void ShowEQPresets();
+  void SetTrayMenu();
   void ShowFileProperties();
   void RunRemoteCommand(int Command);
 
@@ -222,8 +235,10 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   bool FFirstStart = false;
   TDisplays FDisplays;
   std::unique_ptr<QSystemTrayIcon> FTray;
-  std::unique_ptr<QMenu> FTrayMenu;
+  std::unique_ptr<QMenu> FTrayMenu;  // for skins without a main-window menu
+  QPointer<QDialog> FSkinBrowser, FEQPresets;
   bool FShutDown = false;
+  QPointer<TfrmPreferences> FPreferences;
   QPointer<TfrmFileProperties> FFileProperties;  // at most one, deleted on close
 };
 

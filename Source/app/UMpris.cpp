@@ -1,14 +1,20 @@
 #include "UMpris.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QUrl>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
+#include "QXConfig.h"
+#include "QXCoverArt.h"
 #include "QXShuffle.h"
+#include "UDebug.h"
 #include "UFunctions.h"
 #include "UMain.h"
+#include "UTags.h"
 
 namespace qx {
 
@@ -26,7 +32,48 @@ QString TrackId(const TfrmMain& Main) {
   return current >= 0 ? QStringLiteral("/org/quavix3/track/%1").arg(current) : QString(NoTrack);
 }
 
+// A cover picture in the media's folder, matched without regard to case.
+QString CoverBeside(const std::string& MediaPath) {
+  static constexpr std::string_view Names[] = {"cover.jpg", "cover.png", "folder.jpg", "folder.png", "front.jpg",
+                                               "front.png"};
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MediaPath).parent_path(), error)) {
+    const std::string name = LowerCase(entry.path().filename().string());
+    for (std::string_view wanted : Names)
+      if (name == wanted && entry.is_regular_file(error))
+        return QUrl::fromLocalFile(QString::fromStdString(entry.path().string())).toString();
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string CoverArtCacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string base = cache && *cache == '/' ? cache : std::string(home ? home : "") + "/.cache";
+  return base + "/quavix3/art/";
+}
+
+QString CoverArtUrl(const std::string& MediaPath) {
+  if (MediaPath.find("://") != std::string::npos) return {};
+  TEmbeddedPicture picture;
+  if (!ReadEmbeddedPicture(MediaPath, picture)) return CoverBeside(MediaPath);
+  const QByteArray digest = QCryptographicHash::hash(QByteArrayView(picture.Data.data(), qsizetype(picture.Data.size())),
+                                                     QCryptographicHash::Sha1);
+  const std::string folder = CoverArtCacheFolder();
+  const std::string file = folder + digest.toHex().toStdString() + PictureExtension(picture.Data);
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    if (!WriteFileAtomically(file, picture.Data)) {
+      DebugLog("* WARNING * Cover art could not be written to " + file);
+      return {};
+    }
+  }
+  return QUrl::fromLocalFile(QString::fromStdString(file)).toString();
+}
 
 TQXMprisRoot::TQXMprisRoot(QObject* Parent, TfrmMain& Main) : QDBusAbstractAdaptor(Parent), FMain(Main) {}
 
@@ -83,12 +130,27 @@ QVariantMap TQXMprisPlayer::Metadata() const {
   if (FMain.Player().GetState() == StateClosed) return map;
   map["mpris:length"] = ToMicroseconds(media.Duration);
   map["xesam:title"] = QString::fromStdString(FMain.TitleText());
+  const TTrackTags& tags = TagsOf(media.FileName);
+  if (!tags.Artist.isEmpty()) map["xesam:artist"] = QStringList{tags.Artist};
+  if (!tags.Album.isEmpty()) map["xesam:album"] = tags.Album;
+  if (!tags.ArtUrl.isEmpty()) map["mpris:artUrl"] = tags.ArtUrl;
   if (!media.FileName.empty()) {
     const bool url = media.FileName.find("://") != std::string::npos;
     map["xesam:url"] = url ? QString::fromStdString(media.FileName)
                            : QUrl::fromLocalFile(QString::fromStdString(media.FileName)).toString();
   }
   return map;
+}
+
+const TQXMprisPlayer::TTrackTags& TQXMprisPlayer::TagsOf(const std::string& FileName) const {
+  if (FileName == FTags.FileName) return FTags;
+  FTags = {FileName, {}, {}, {}};
+  if (FileName.empty() || FileName.find("://") != std::string::npos) return FTags;
+  const TTitleValues values = ReadTitleValues(FileName);
+  FTags.Artist = QString::fromStdString(values.Artist);
+  FTags.Album = QString::fromStdString(values.Album);
+  FTags.ArtUrl = CoverArtUrl(FileName);
+  return FTags;
 }
 
 double TQXMprisPlayer::Volume() const { return FMain.Settings().AudioSettings.Volume / 100.0; }

@@ -8,12 +8,21 @@
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
+#include <string>
 
 namespace qx {
 
 class TfrmMain;
 
 inline constexpr char MprisServiceName[] = "org.mpris.MediaPlayer2.quavix3";
+
+// The folder where embedded cover art is written for other programs to show:
+// $XDG_CACHE_HOME/quavix3/art (~/.cache when unset), with a trailing "/".
+std::string CoverArtCacheFolder();
+// A file: URL of the media's cover: its embedded picture, written once into
+// the cache under a name taken from the picture's bytes; else a cover image
+// beside the file (cover, folder or front; .jpg or .png); else empty.
+QString CoverArtUrl(const std::string& MediaPath);
 
 class TQXMprisRoot : public QDBusAbstractAdaptor {
   Q_OBJECT
@@ -101,8 +110,15 @@ class TQXMprisPlayer : public QDBusAbstractAdaptor {
 
  private:
   QVariantMap Snapshot() const;
+  // The tags of the media, read once per file.
+  struct TTrackTags {
+    std::string FileName;
+    QString Artist, Album, ArtUrl;
+  };
+  const TTrackTags& TagsOf(const std::string& FileName) const;
 
   TfrmMain& FMain;
+  mutable TTrackTags FTags;
   double FRate = 1.0;
   QVariantMap FAnnounced;
 };

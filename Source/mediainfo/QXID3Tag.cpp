@@ -357,8 +357,8 @@ void TQXID3v2Tag::TParsed::FindFields() {
   year.All.insert(year.All.end(), recordingTimes.begin(), recordingTimes.end());
 }
 
-bool ID3v2FramePayload(const TID3v2Frame& frame, uint8_t version, std::string& payload) {
-  return FramePayload(frame, version, false, payload);
+bool ID3v2FramePayload(const TID3v2Frame& Frame, uint8_t Version, std::string& Payload) {
+  return FramePayload(Frame, Version, false, Payload);
 }
 
 TQXID3v2Tag::TQXID3v2Tag(std::string fileName) : FileName(std::move(fileName)) { Read(); }

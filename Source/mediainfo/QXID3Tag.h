@@ -93,9 +93,8 @@ class TQXID3v2Tag {
   std::vector<TID3v2Frame> FFrames;
 };
 
-// The payload of Frame in a tag of Version: per-frame unsynchronisation
-// undone, the extra header bytes skipped; false for compressed or encrypted
-// frames.
+// A frame's data without its per-frame extras (unsynchronisation undone,
+// group and length bytes skipped); false for a compressed or encrypted frame.
 bool ID3v2FramePayload(const TID3v2Frame& Frame, uint8_t Version, std::string& Payload);
 
 // The size of the ID3v2 tag whose 10-byte header is Header: the 28-bit size +

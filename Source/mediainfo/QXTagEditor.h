@@ -1,7 +1,7 @@
 #pragma once
 // The editable tags of one file as the file properties dialog shows them:
 // read by container kind, copied between the two ID3 versions, checked, and
-// written back through the tag writers; and the pictures a file embeds.
+// written back through the tag writers.
 //
 // Plain values, no window: the dialog moves them in and out of its controls.
 // Every text is UTF-8; an empty text is an unset value.
@@ -9,7 +9,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "QXFileFormat.h"
@@ -80,23 +79,5 @@ std::optional<std::string> InvalidTrackText(const TFileTags& Tags);
 // (every frame, comment or item it does not show kept), an unchecked one
 // removed. False when a writer failed.
 bool WriteFileTags(const std::string& Path, const TFileTags& Tags);
-
-// A picture embedded in a tag (ID3v2 APIC/PIC, Vorbis METADATA_BLOCK_PICTURE).
-struct TEmbeddedPicture {
-  int Type = 0;  // 3 is the front cover
-  std::string MimeType;
-  std::string Description;
-  std::string Data;  // the image file's bytes
-};
-
-// The pictures Path embeds, front covers first; none for other kinds.
-std::vector<TEmbeddedPicture> EmbeddedPictures(const std::string& Path, TFileFormat Kind);
-
-// Parsers of the picture records, false on anything malformed. Payload is an
-// APIC frame's data (PIC when Version is 2); Block a FLAC picture block.
-bool ParseID3v2Picture(std::string_view Payload, int Version, TEmbeddedPicture& Picture);
-bool ParseFlacPicture(std::string_view Block, TEmbeddedPicture& Picture);
-// Base64 (standard alphabet, padding optional); nullopt on a stray character.
-std::optional<std::string> DecodeBase64(std::string_view Text);
 
 }  // namespace qx

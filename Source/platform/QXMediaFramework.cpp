@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "QXThreadPriority.h"
 #include "UDebug.h"
 
 namespace qx {
@@ -99,13 +100,18 @@ GstDeviceMonitor* StartAudioSinkMonitor() {
 
 }  // namespace
 
+void NoteMediaFrameworkVersion() {
+  gchar* version = gst_version_string();
+  SetMediaFrameworkVersion(version);
+  g_free(version);
+}
+
 void InitializeMediaFramework() {
   static std::once_flag once;
   std::call_once(once, [] {
+    DebugLog("Initialize Media Framework (GStreamer)");
     gst_init(nullptr, nullptr);
-    gchar* version = gst_version_string();
-    SetMediaFrameworkVersion(version);
-    g_free(version);
+    NoteMediaFrameworkVersion();
   });
 }
 
@@ -249,6 +255,14 @@ GstBusSyncReply TQXGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer se
     }
     case GST_MESSAGE_ASYNC_DONE:
       return GST_BUS_PASS;
+    case GST_MESSAGE_STREAM_STATUS: {
+      // Posted from the streaming thread itself as it enters and leaves its loop.
+      GstStreamStatusType type = GST_STREAM_STATUS_TYPE_CREATE;
+      gst_message_parse_stream_status(message, &type, nullptr);
+      if (type == GST_STREAM_STATUS_TYPE_ENTER) PlaybackThreadStarted();
+      if (type == GST_STREAM_STATUS_TYPE_LEAVE) PlaybackThreadEnded();
+      return GST_BUS_DROP;
+    }
     default:
       // Nobody reads the rest; dropping it keeps the queue from growing.
       return GST_BUS_DROP;

@@ -26,6 +26,8 @@ namespace qx {
 
 // Initialises GStreamer once per process and names its version in the log header.
 void InitializeMediaFramework();
+// Names GStreamer's version in the log header without initialising it.
+void NoteMediaFrameworkVersion();
 
 // --- Registry -------------------------------------------------------------
 

@@ -28,8 +28,9 @@ const char* OpenFileMessage(HRESULT result) {
 
 TQXMediaPlayer::TQXMediaPlayer() {
   DebugLog("Initialize Media Core");
-  DebugLog("Initialize Media Framework (GStreamer)");
-  InitializeMediaFramework();
+  // GStreamer starts with the first graph: its registry costs about 2 MiB
+  // that a player started without media does not need yet.
+  NoteMediaFrameworkVersion();
   FMedia = DefaultMediaInformation();
 }
 

@@ -89,16 +89,19 @@ std::string OggTitle(const std::string& path, std::string_view pattern) {
   return FormatTitle(pattern, BasicValues(tag, tag.Date), path);
 }
 
-std::string AVITitle(const std::string& path, std::string_view pattern) {
-  const TQXAVITag tag(path);
-  const std::string& title = tag.Info[0];
-  const std::string& director = tag.Info[1];
-  const std::string& copyright = tag.Info[2];
-  if (tag.Status != avsOK || (title.empty() && director.empty() && copyright.empty())) return {};
+// The AVI INFO items: title, director (as the artist) and copyright.
+TTitleValues AVIValues(const TQXAVITag& tag) {
   TTitleValues values;
-  values.Artist = director;
-  values.Title = title;
-  values.Copyright = copyright;
+  if (tag.Status != avsOK) return values;
+  values.Title = tag.Info[0];
+  values.Artist = tag.Info[1];
+  values.Copyright = tag.Info[2];
+  return values;
+}
+
+std::string AVITitle(const std::string& path, std::string_view pattern) {
+  const TTitleValues values = AVIValues(TQXAVITag(path));
+  if (values.Title.empty() && values.Artist.empty() && values.Copyright.empty()) return {};
   return FormatTitle(pattern, values, path);
 }
 
@@ -147,6 +150,21 @@ std::string FormatTitle(std::string_view pattern, const TTitleValues& values, st
     }
   }
   return out;
+}
+
+TTitleValues ReadTitleValues(const std::string& path) {
+  switch (GetFileFormat(path)) {
+    case ffAVI: return AVIValues(TQXAVITag(path));
+    case ffOggVorbis: {
+      const TQXOggTag tag(path);
+      return BasicValues(tag, tag.Date);
+    }
+    case ffMPEGAudio:
+      if (const TQXID3v2Tag v2(path); v2.Exists()) return ID3v2Values(v2);
+      if (const TQXID3v1Tag v1(path); v1.Exists()) return BasicValues(v1, v1.Year);
+      return {};
+    default: return {};
+  }
 }
 
 std::string GetMediaTitle(const std::string& path, std::string_view pattern) {

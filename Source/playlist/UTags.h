@@ -33,6 +33,10 @@ struct TTitleValues {
 // pattern: text coming from a tag is inserted as it is, never expanded again.
 std::string FormatTitle(std::string_view Pattern, const TTitleValues& Values, std::string_view Path);
 
+// The tag values of Path: ID3v2 (else ID3v1) of MPEG audio, Vorbis comments,
+// AVI INFO (the director as the artist); all empty without a tag.
+TTitleValues ReadTitleValues(const std::string& Path);
+
 // The entry title of Path: its tags through Pattern, else DefaultEntryTitle.
 std::string GetMediaTitle(const std::string& Path, std::string_view Pattern);
 

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "QXImageCodecs.h"
 #include "QXSkinReader.h"
 #include "QXSkinResources.h"
@@ -74,6 +76,43 @@ std::string FileStem(std::string_view File) {
 }  // namespace
 
 std::string SkinsFolder() { return ProgramFolder() + "skins/"; }
+std::string UserSkinsFolder() { return DataFolder() + "/skins/"; }
+
+TSkinLocation LocateSkin(std::string_view Name, bool Builtin) {
+  const std::string User = UserSkinsFolder();
+  const bool Installed = !Builtin && !Name.empty() && Exists(User + std::string(Name));
+  return LocateSkin(Name, Builtin, Installed ? User : SkinsFolder());
+}
+
+std::vector<TSkinEntry> ListSkins(const std::vector<std::string>& Folders) {
+  std::vector<TSkinEntry> Skins;
+  for (const std::string& Folder : Folders) {
+    DIR* Dir = opendir(Folder.c_str());
+    if (!Dir) continue;
+    while (const dirent* Entry = readdir(Dir)) {
+      const std::string Name = Entry->d_name;
+      if (Name == "." || Name == "..") continue;
+      TSkinEntry Skin{Name, Name, false};
+      if (IsDirectory(WithSlash(Folder) + Name)) {
+        if (LowerCase(Name) == "base") continue;
+      } else if (LowerCase(ExtractFileExt(Name)) == ".qz3") {
+        Skin.Caption = FileStem(Name);
+        Skin.Package = true;
+      } else {
+        continue;
+      }
+      const bool Listed = std::any_of(Skins.begin(), Skins.end(), [&](const TSkinEntry& S) { return S.Name == Name; });
+      if (!Listed) Skins.push_back(std::move(Skin));
+    }
+    closedir(Dir);
+  }
+  std::stable_sort(Skins.begin(), Skins.end(), [](const TSkinEntry& A, const TSkinEntry& B) {
+    return LowerCase(A.Caption) < LowerCase(B.Caption);
+  });
+  return Skins;
+}
+
+std::vector<TSkinEntry> ListInstalledSkins() { return ListSkins({UserSkinsFolder(), SkinsFolder()}); }
 
 TSkinLocation LocateSkin(std::string_view Name, bool Builtin, const std::string& Skins) {
   TSkinLocation L;

@@ -14,6 +14,9 @@ namespace qx {
 
 // The "skins" folder of the application folder, with a trailing "/".
 std::string SkinsFolder();
+// The user's own "skins" folder in the data folder, with a trailing "/":
+// where users install skins without root.
+std::string UserSkinsFolder();
 
 struct TSkinLocation {
   bool Builtin = false;
@@ -25,7 +28,23 @@ struct TSkinLocation {
 
 // A skin by name: "Base" when Builtin; a name with an extension is a package
 // in Skins; any other a folder in Skins.
-TSkinLocation LocateSkin(std::string_view Name, bool Builtin, const std::string& Skins = SkinsFolder());
+TSkinLocation LocateSkin(std::string_view Name, bool Builtin, const std::string& Skins);
+// The same in the user's skins folder when it holds Name, else in the
+// application's: a skin the user installed wins over one of the same name.
+TSkinLocation LocateSkin(std::string_view Name, bool Builtin);
+
+// A skin the skins folders offer: a folder (not "base" in any case) or a
+// ".qz3" package (extension in any case).
+struct TSkinEntry {
+  std::string Caption;  // the folder's name, or the package's without its extension
+  std::string Name;     // what LocateSkin takes: the folder's or the package file's name
+  bool Package = false;
+};
+// The skins of the given folders, sorted by caption without regard to case; a
+// name found in several folders is listed once (the first folder's).
+std::vector<TSkinEntry> ListSkins(const std::vector<std::string>& Folders);
+// ListSkins of the user's skins folder and the application's.
+std::vector<TSkinEntry> ListInstalledSkins();
 // A skin by path: "base" (any case) for the built-in skin, a folder, or a package file.
 TSkinLocation LocateSkinPath(const std::string& Path);
 

@@ -287,6 +287,8 @@ class TQXSlider : public TQXGraphicControlEx {
   TQXSliderStyle Style = ssComplex;
   // Within 2 pixels of the track's middle the thumb snaps to it.
   bool CenterMiddle = false;
+  // An equaliser band slider's band + 1; 0 for every other slider.
+  int Tag = 0;
   std::function<void()> OnChange;
 
   int Min() const { return FMin; }

@@ -378,6 +378,7 @@ bool TQXSkin::BuildControl(TQXFormEx& Form, const TSkinControl& C, TBuild& Build
         };
       } else {
         const int Band = std::clamp(C.Band, 0, 9);
+        T->Tag = Band + 1;
         SliderSetUp(*T, -100, 100);
         T->SetPosition(S.Bands[size_t(Band)]);
         T->OnChange = [this, P, Band] {
@@ -552,6 +553,14 @@ void TQXSkin::UpdateEqualizerDisplay(int PreAmp, const std::array<int, 10>& Band
     for (size_t I = 0; I < 10; ++I) E.Bands[I] = uint8_t(std::clamp(100 - Bands[I], 0, 200));
     E.Recompute();
   });
+}
+
+void TQXSkin::SetEqualizerBands(const std::array<int, 10>& Bands) {
+  const bool Outer = std::exchange(FUpdating, true);
+  ForEach<TQXSlider>(FSliders, [&](TQXSlider& S) {
+    if (S.Tag >= 1 && S.Tag <= 10 && !S.Dragging()) S.SetPosition(Bands[size_t(S.Tag - 1)]);
+  });
+  FUpdating = Outer;
 }
 
 void TQXSkin::SetVolume(int Percent) {

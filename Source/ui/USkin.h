@@ -106,6 +106,8 @@ class TQXSkin {
   void SetTime(uint32_t ElapsedMs, uint32_t RemainingMs);
   void SetDuration(uint32_t Ms);
   void UpdateEqualizerDisplay(int PreAmp, const std::array<int, 10>& Bands);
+  // Moves the band sliders to the owner's values (-100..100).
+  void SetEqualizerBands(const std::array<int, 10>& Bands);
   void SetVolume(int Percent);
   // Mode 0 sets, 1 adds, 2 subtracts (unless the display shows 0).
   void SetPlaylistLength(uint32_t Ms, int Mode);

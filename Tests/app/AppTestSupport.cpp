@@ -20,7 +20,7 @@ void SetEnv(const char* Name, const std::string& Value) { setenv(Name, Value.c_s
 }  // namespace
 
 std::string SettingsXml(const std::string& Extra) {
-  return "<Quavix3.Configuration><general splashscreen='0'/><playback><audio output='null'/>"
+  return "<Quavix3.Configuration><general><splashscreen>0</splashscreen></general><playback><audio output='null'/>"
          "<video output='null'/><filters><blacklist/></filters></playback>" +
          Extra + "</Quavix3.Configuration>";
 }
@@ -31,6 +31,7 @@ TPlayerEnvironment::TPlayerEnvironment(const std::string& SettingsBody) {
   SetEnv("XDG_DATA_HOME", FDir.File("data"));
   SetEnv("XDG_CONFIG_HOME", FDir.File("config"));
   SetEnv("XDG_RUNTIME_DIR", FDir.File("runtime"));
+  SetEnv("XDG_CACHE_HOME", FDir.File("cache"));
   std::filesystem::create_directories(FDir.File("data/Morvane/Quavix3/Playlists"));
   if (!SettingsBody.empty()) WriteFile(SettingsFile(), SettingsBody);
 }
@@ -39,6 +40,7 @@ TPlayerEnvironment::~TPlayerEnvironment() {
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("XDG_CACHE_HOME");
 }
 
 std::string TPlayerEnvironment::SettingsFile() const { return FDir.File("data/Morvane/Quavix3/Settings.xml"); }

@@ -13,7 +13,7 @@
 
 namespace qxtest {
 
-// Points $XDG_DATA_HOME, $XDG_CONFIG_HOME and $XDG_RUNTIME_DIR into a fresh
+// Points $XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_RUNTIME_DIR and $XDG_CACHE_HOME into a fresh
 // folder for as long as it lives, and writes a settings file there.
 class TPlayerEnvironment {
  public:

@@ -10,7 +10,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -23,15 +26,21 @@
 
 #include "AppTestSupport.h"
 #include "MediaFixtures.h"
+#include "QXConfig.h"
+#include "QXImageCodecs.h"
+#include "QXSettings.h"
 #include "QXPlayerWindows.h"
 #include "QXPlaylistCommands.h"
 #include "QXTimers.h"
 #include "QXX11HotKeys.h"
 #include "UDebug.h"
+#include "UEQPresetsDialog.h"
 #include "UError.h"
+#include "UFunctions.h"
 #include "UGraphLog.h"
 #include "UJumpTo.h"
 #include "UMain.h"
+#include "USkinBrowser.h"
 
 // After Qt: Xlib's macros (None, Bool, Status) would break Qt's headers.
 #include <X11/Xlib.h>
@@ -232,9 +241,8 @@ TEST_F(Controller, WindowsAndDialogs) {
   Run("TOGGLEMAIN");
   EXPECT_EQ(FMain->Displays().Checked.at(TAction::ToggleMain), FMain->WindowVisible(TPlayerWindow::Main));
   TDialogCloser closer;
-  for (const char* name : {"PREFERENCES", "SKINBROWSER", "OPENURL", "RADIOMANAGER", "EQPRESETS", "JUMPTOFILE"})
-    Run(name);
-  ASSERT_EQ(closer.Texts().size(), 6u);
+  for (const char* name : {"OPENURL", "RADIOMANAGER", "JUMPTOFILE"}) Run(name);
+  ASSERT_EQ(closer.Texts().size(), 3u);
   for (const std::string& text : closer.Texts()) EXPECT_NE(text.find("not available yet"), std::string::npos) << text;
 }
 
@@ -368,6 +376,191 @@ TEST_F(Controller, SkinControlsDriveThePlayer) {
   Player().AudioFilter()->GetEQBands(bands);
   EXPECT_GT(bands[0], 50);
   EXPECT_EQ(bands[0], FMain->Settings().AudioSettings.Bands[0]);
+}
+
+// The open top-level dialog of type T, or null.
+template <class T>
+T* OpenDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = dynamic_cast<T*>(widget); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+std::vector<std::string> Rows(const QListWidget& List) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < List.count(); ++row) rows.push_back(List.item(row)->text().toStdString());
+  return rows;
+}
+
+void DoubleClickRow(QListWidget& List, int Row) {
+  const QPoint at = List.visualItemRect(List.item(Row)).center();
+  QTest::mouseClick(List.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(List.viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+}
+
+// A small skin in Folder: a main window of one colour, the info block with a
+// screenshot, and one colour theme "Deep".
+void MakeSkin(const std::string& Folder, const std::string& Name) {
+  std::filesystem::create_directories(Folder);
+  TQXBitmap32 face(120, 40);
+  face.Clear(0xFF3060A0);
+  ASSERT_TRUE(WriteFile(Folder + "/main.png", EncodePNG(face)));
+  ASSERT_TRUE(WriteFile(Folder + "/shot.png", EncodePNG(face)));
+  ASSERT_TRUE(WriteFile(Folder + "/skin.xml",
+                        "<Quavix3.Skin ver=\"3.0\"><info><name>" + Name +
+                            "</name><author>Tester</author><screenshot>shot.png</screenshot></info>"
+                            "<colors><preset id=\"Deep\"><color group=\"0\" value=\"-60,0,40\"/></preset></colors>"
+                            "<window id=\"Main\" file=\"main.png\"></window></Quavix3.Skin>"));
+}
+
+// The same skin zipped into a .qz3 package.
+void MakePackage(const std::string& Path, const std::string& Name) {
+  const TTempDir folder;
+  MakeSkin(folder.Path(), Name);
+  ASSERT_EQ(RunCommand("cd " + ShellQuote(folder.Path()) + " && python3 -m zipfile -c " + ShellQuote(Path) +
+                       " skin.xml main.png shot.png")
+                .ExitStatus,
+            0);
+}
+
+TSkinChoice StoredSkin(const TPlayerEnvironment& Env) {
+  return ReadSkinChoice(TQXConfig(Env.SettingsFile(), ConfigRoot));
+}
+
+// The skin browser lists the base skin first, then the skins folders' skins
+// (a "Base" folder left out, a package by its name without ".qz3"), opens
+// with nothing selected while the base skin is on, applies the chosen skin
+// and stores it; a theme double-clicked is loaded and stored, "None" clears it.
+TEST_F(Controller, SkinBrowser) {
+  MakeSkin(UserSkinsFolder() + "Base", "Impostor");
+  MakeSkin(UserSkinsFolder() + "My.Skins", "Mine");
+  MakePackage(UserSkinsFolder() + "Ocean.qz3", "Ocean Blue");
+  Run("SKINBROWSER");
+  auto* browser = OpenDialog<TfrmSkinBrowser>();
+  ASSERT_NE(browser, nullptr);
+  auto& skins = *browser->findChild<QListWidget*>("lstSkins");
+  auto& themes = *browser->findChild<QListWidget*>("lstColorThemes");
+  auto& name = *browser->findChild<QLabel*>("lblInfo_Name_Value");
+  EXPECT_EQ(Rows(skins), (std::vector<std::string>{"Base", "My.Skins", "Ocean"}));
+  EXPECT_EQ(skins.currentRow(), -1);
+  EXPECT_TRUE(name.text().isEmpty());
+  EXPECT_EQ(Rows(themes).front(), "None");
+
+  skins.setCurrentRow(2);
+  EXPECT_EQ(name.text(), "Ocean Blue");
+  EXPECT_FALSE(browser->findChild<QLabel*>("bmpPreview")->pixmap().isNull());
+  EXPECT_EQ(Rows(themes), (std::vector<std::string>{"None", "Deep"}));
+  QTest::mouseClick(browser->findChild<QPushButton*>("btnApply"), Qt::LeftButton);
+  EXPECT_EQ(FMain->Windows().Skin.SkinName(), "Ocean.qz3");
+  EXPECT_EQ(FMain->Windows().Main.ClientWidth(), 120);
+  EXPECT_EQ(StoredSkin(FEnv).File, "Ocean.qz3");
+
+  DoubleClickRow(themes, 1);
+  EXPECT_EQ(FMain->Windows().Skin.Theme().Id, "Deep");
+  EXPECT_EQ(StoredSkin(FEnv).ColorTheme, "Deep");
+  DoubleClickRow(themes, 0);
+  EXPECT_TRUE(FMain->Windows().Skin.Theme().Entries.empty());
+  EXPECT_EQ(StoredSkin(FEnv).ColorTheme, "");
+  EXPECT_EQ(StoredSkin(FEnv).File, "Ocean.qz3");
+
+  Run("SKINBROWSER");  // one browser at a time
+  EXPECT_EQ(OpenDialog<TfrmSkinBrowser>(), browser);
+  skins.setCurrentRow(0);
+  DoubleClickRow(skins, 0);
+  EXPECT_EQ(FMain->Windows().Skin.SkinName(), "Base");
+  EXPECT_EQ(StoredSkin(FEnv).File, "Base");
+  browser->close();
+}
+
+// A package given with /INSTALL: is copied into the user's skins folder and
+// becomes the skin, stored for the next start.
+TEST_F(Controller, InstallSkinPackage) {
+  const TTempDir downloads;
+  const std::string package = downloads.File("Sea.qz3");
+  MakePackage(package, "Sea");
+  FMain->RunCommandLine({QString::fromStdString("/INSTALL:" + package)});
+  EXPECT_EQ(ReadFile(UserSkinsFolder() + "Sea.qz3"), ReadFile(package));
+  EXPECT_EQ(FMain->Windows().Skin.SkinName(), "Sea.qz3");
+  EXPECT_EQ(StoredSkin(FEnv).File, "Sea.qz3");
+}
+
+// The presets dialog lists the presets up to the first without a name; the
+// one loaded reaches the audio filter (stored values negated, 200 read as the
+// signed byte -56) and the equaliser window's sliders; Load without a
+// selection does nothing.
+TEST_F(Controller, EqualiserPresets) {
+  ASSERT_TRUE(WriteFile(EqualizerFileName(),
+                        "<quavix3.equalizer><preset id=\"Rock\" band0=\"-50\" band9=\"30\"/>"
+                        "<preset id=\"Loud\" band0=\"200\"/><preset id=\"\"/><preset id=\"Hidden\"/>"
+                        "</quavix3.equalizer>"));
+  FMain->Start({});
+  Run("PLAY");
+  const auto bands = [&] {
+    std::array<int8_t, 10> values{};
+    Player().AudioFilter()->GetEQBands(values.data());
+    return values;
+  };
+  Run("EQPRESETS");
+  auto* dialog = OpenDialog<TfrmEQPresets>();
+  ASSERT_NE(dialog, nullptr);
+  auto& list = *dialog->findChild<QListWidget*>("lstPresets");
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"Rock", "Loud"}));
+  QTest::mouseClick(dialog->findChild<QPushButton*>("btnLoad"), Qt::LeftButton);
+  EXPECT_EQ(OpenDialog<TfrmEQPresets>(), dialog);
+  EXPECT_EQ(bands(), (std::array<int8_t, 10>{}));
+
+  list.setCurrentRow(0);
+  QTest::mouseClick(dialog->findChild<QPushButton*>("btnLoad"), Qt::LeftButton);
+  EXPECT_TRUE(Pump([] { return !OpenDialog<TfrmEQPresets>(); }, 2000));
+  EXPECT_EQ(bands(), (std::array<int8_t, 10>{50, 0, 0, 0, 0, 0, 0, 0, 0, -30}));
+  for (TQXGraphicControl* control : FMain->Windows().Equalizer.Controls())
+    if (auto* slider = dynamic_cast<TQXSlider*>(control); slider && slider->Tag > 0) {
+      EXPECT_EQ(slider->Position(), bands()[size_t(slider->Tag - 1)]) << slider->Name;
+    }
+
+  Run("EQPRESETS");
+  dialog = OpenDialog<TfrmEQPresets>();
+  ASSERT_NE(dialog, nullptr);
+  DoubleClickRow(*dialog->findChild<QListWidget*>("lstPresets"), 1);
+  // The filter answers through its float gains, which give 56 back as 55.
+  TEqualizerSettings loud;
+  SetEQBands(loud, {56, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(bands()[0], GetEQBands(loud)[0]);
+  EXPECT_EQ(bands()[9], 0);
+}
+
+// With a tray on the display, the tray icon's menu is the skin's main-window
+// menu, also after another skin is applied; a skin without one gets the
+// short transport menu.
+TEST_F(Controller, TrayMenuFollowsTheSkin) {
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const Window tray = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(x, XInternAtom(x, ("_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x))).c_str(), False),
+                     tray, CurrentTime);
+  XSync(x, False);
+  if (!Pump([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 2000)) {
+    XCloseDisplay(x);
+    GTEST_SKIP() << "Qt sees no tray";
+  }
+  FMain->UpdateShowIn(true);
+  ASSERT_NE(FMain->TrayIcon(), nullptr);
+  TQXSkin& skin = FMain->Windows().Skin;
+  EXPECT_EQ(FMain->TrayIcon()->contextMenu(), skin.FindMenu(FMain->Windows().Main.ContextMenu));
+  EXPECT_NE(FMain->TrayIcon()->contextMenu(), nullptr);
+
+  MakeSkin(UserSkinsFolder() + "Plain", "Plain");  // its main window names no menu
+  Run("SKINBROWSER");
+  auto* browser = OpenDialog<TfrmSkinBrowser>();
+  ASSERT_NE(browser, nullptr);
+  DoubleClickRow(*browser->findChild<QListWidget*>("lstSkins"), 1);
+  ASSERT_EQ(skin.SkinName(), "Plain");
+  QMenu* menu = FMain->TrayIcon()->contextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions().front()->text(), "Play");
+  browser->close();
+  XCloseDisplay(x);
 }
 
 // The media timer's period is its interval plus the handler's time, and a

@@ -180,6 +180,47 @@ TEST(PlayerProcess, Mpris) {
   EXPECT_NE(ReadFile(env.SettingsFile()).find("repeat=\"2\""), std::string::npos);
 }
 
+// An ID3v2.3 tag of text frames (encoding 0) and one front-cover picture.
+std::string ID3Tag(const std::vector<std::pair<std::string, std::string>>& Texts, const std::string& Png) {
+  const auto frame = [](const std::string& Id, const std::string& Data) {
+    const auto size = uint32_t(Data.size());
+    return Id + char(size >> 24) + char(size >> 16) + char(size >> 8) + char(size) + std::string(2, '\0') + Data;
+  };
+  std::string frames;
+  for (const auto& [id, text] : Texts) frames += frame(id, '\0' + text);
+  frames += frame("APIC", std::string("\0image/png\0\x03", 12) + "cover" + '\0' + Png);
+  const auto size = uint32_t(frames.size());
+  return std::string("ID3\x03\0\0", 6) + char(size >> 21 & 0x7F) + char(size >> 14 & 0x7F) + char(size >> 7 & 0x7F) +
+         char(size & 0x7F) + frames;
+}
+
+// MPRIS Metadata carries the playing file's tags: title, artist, album and
+// length, and its embedded cover, written once into the cache, as a file URL.
+TEST(PlayerProcess, MprisMetadataFromTags) {
+  TPlayerEnvironment env(SettingsXml());
+  const std::string plain = env.File("plain.mp3");
+  ASSERT_TRUE(MakeWithGStreamer("audiotestsrc num-buffers=1300 ! audioconvert ! lamemp3enc ! filesink location=" +
+                                    ShellQuote(plain), plain));
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "cover bytes";
+  const std::string file = env.File("tagged.mp3");
+  ASSERT_TRUE(WriteFile(file, ID3Tag({{"TIT2", "Something"}, {"TPE1", "Someone"}, {"TALB", "Somewhere"}}, png) +
+                                  ReadFile(plain)));
+  TPlayerProcess player({file});
+  ASSERT_TRUE(WaitForPlayer(StartMs));
+  ASSERT_TRUE(StatusIs("Playing"));
+  const std::string metadata = Property("Metadata");
+  for (const char* wanted : {"\"xesam:title\"", "Something", "\"xesam:artist\"", "\"Someone\"", "\"xesam:album\"",
+                             "\"Somewhere\"", "\"mpris:length\""})
+    EXPECT_NE(metadata.find(wanted), std::string::npos) << wanted << " in " << metadata;
+  std::smatch art;
+  ASSERT_TRUE(std::regex_search(metadata, art, std::regex("mpris:artUrl\"\\s+variant\\s+string \"file://([^\"]+)\"")))
+      << metadata;
+  EXPECT_EQ(art[1].str().rfind(env.File("cache/quavix3/art/"), 0), 0u) << art[1];
+  EXPECT_EQ(ReadFile(art[1].str()), png);
+  Mpris("org.mpris.MediaPlayer2.Quit");
+  EXPECT_EQ(player.Wait(10000), 0);
+}
+
 // At the end of the last entry with repeat off, playback moves through the
 // list and stops.
 TEST(PlayerProcess, EndOfStreamMovesOnAndStops) {

@@ -157,3 +157,35 @@ TEST(SkinPackage, ImageNamesStayInTheSkin) {
   ASSERT_TRUE(LoadSkinImage(L, "img\\main.png", Image, Error)) << Error;
   EXPECT_EQ(Image.Pixel(0, 0), 0xFF00FF00u);
 }
+
+// The skins folders offer folders (never one named "base", in any case) and
+// .qz3 packages (listed without the extension, loaded by the file's name),
+// sorted by caption; a name in both folders is listed once, the first
+// folder's, and that is the one a load by name finds.
+TEST(SkinFolders, ListedAndLocated) {
+  qxtest::TTempDir User, Program;
+  for (const char* Folder : {"BASE", "My.Skins", "zeta"}) fs::create_directories(User.File(Folder));
+  fs::create_directories(Program.File("base"));
+  fs::create_directories(Program.File("Alpha"));
+  for (const char* File : {"Ocean.qz3", "Shared.QZ3", "notes.txt", "other.zip"})
+    ASSERT_TRUE(qxtest::WriteFile(User.File(File), "x"));
+  ASSERT_TRUE(qxtest::WriteFile(Program.File("Shared.QZ3"), "y"));
+
+  std::vector<std::string> Rows;
+  for (const TSkinEntry& Skin : ListSkins({User.Path() + "/", Program.Path() + "/"}))
+    Rows.push_back(Skin.Caption + "=" + Skin.Name + (Skin.Package ? " package" : ""));
+  EXPECT_EQ(Rows, (std::vector<std::string>{"Alpha=Alpha", "My.Skins=My.Skins", "Ocean=Ocean.qz3 package",
+                                            "Shared=Shared.QZ3 package", "zeta=zeta"}));
+  EXPECT_TRUE(ListSkins({User.File("missing/")}).empty());
+
+  const char* Old = std::getenv("XDG_DATA_HOME");
+  const std::string Saved = Old ? Old : "";
+  setenv("XDG_DATA_HOME", User.Path().c_str(), 1);
+  fs::create_directories(fs::path(UserSkinsFolder()) / "Mine");
+  EXPECT_EQ(LocateSkin("Mine", false).Folder, UserSkinsFolder() + "Mine/");
+  EXPECT_EQ(LocateSkin("Elsewhere.qz3", false).PackagePath, SkinsFolder() + "Elsewhere.qz3");
+  if (Old)
+    setenv("XDG_DATA_HOME", Saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}

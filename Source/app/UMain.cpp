@@ -31,6 +31,7 @@
 #include "QXX11HotKeys.h"
 #include "UDebug.h"
 #include "UEQPresetsDialog.h"
+#include "UFileProperties.h"
 #include "UFileTypes.h"
 #include "UGraphLog.h"
 #include "UFunctions.h"
@@ -159,6 +160,7 @@ TfrmMain::TfrmMain() : FActions(*this) {
 }
 
 TfrmMain::~TfrmMain() {
+  delete FFileProperties.data();  // it refers to this controller
   if (!FShutDown) Shutdown();
 }
 
@@ -809,6 +811,10 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
     TfrmJumpTo(FPlayer, FMedia).exec();
     return;
   }
+  if (Dialog == TDialog::FileProperties) {
+    ShowFileProperties();
+    return;
+  }
   if (Dialog == TDialog::Preferences) {
     ShowPreferences();
     return;
@@ -825,6 +831,33 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
   }
   QMessageBox::information(nullptr, "Quavix3",
                            QString::fromStdString(DialogName(Dialog) + " is not available yet in this version."));
+}
+
+// Modeless and single: while it is open, the action only brings it to the front.
+void TfrmMain::ShowFileProperties() {
+  if (!FFileProperties) {
+    const int index = FPlaylist.SelectedIndex();
+    if (index < 0 || index >= FPlaylist.Count()) return;
+    const TQXPlaylistItem& entry = FPlaylist.Items()[index];
+    FFileProperties = new TfrmFileProperties(*this);
+    FFileProperties->SetFileName(entry.FileName, entry.Length);
+  }
+  FFileProperties->show();
+  FFileProperties->raise();
+  FFileProperties->activateWindow();
+}
+
+TfrmFileProperties* TfrmMain::FileProperties() const { return FFileProperties.data(); }
+
+void TfrmMain::RetitleFile(const std::string& FileName, const std::string& Title) {
+  if (FPlaylist.Count() > 0) {
+    TQXUpdateBracket bracket(FPlaylist.Items());
+    for (int i = 0; i < FPlaylist.Count(); ++i)
+      if (FPlaylist.Items()[i].FileName == FileName) FPlaylist.Items()[i].Caption = Title;
+  }
+  if (FMedia.FileName != FileName || FMedia.Title == Title) return;
+  FMedia.Title = Title;
+  ShowTitle();
 }
 
 // One dialog at a time: an open one comes to the front. A closed one is

@@ -38,6 +38,7 @@ class QMenu;
 namespace qx {
 
 class TQXInstanceServer;
+class TfrmFileProperties;
 class TQXPlayerWindows;
 class TQXX11HotKeys;
 class TfrmPreferences;
@@ -139,6 +140,10 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   // Brings the main window to the front (a second start, MPRIS, the tray).
   void Raise();
   std::function<void()> OnExit;
+  // Every entry of FileName (exact) gets Title; so does the open media when it
+  // is that file, and the title labels show it.
+  void RetitleFile(const std::string& FileName, const std::string& Title);
+  TfrmFileProperties* FileProperties() const;
 
   // IQXActionHost
   TQXMediaPlayer& Player() override { return FPlayer; }
@@ -236,6 +241,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ShowSkinBrowser();
   void ShowEQPresets();
   void SetTrayMenu();
+  void ShowFileProperties();
   void RunRemoteCommand(int Command);
 
   TRuntimeSettings FSettings;
@@ -265,6 +271,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   QPointer<QDialog> FSkinBrowser, FEQPresets;
   bool FShutDown = false;
   QPointer<TfrmPreferences> FPreferences;
+  QPointer<TfrmFileProperties> FFileProperties;  // at most one, deleted on close
 };
 
 }  // namespace qx

@@ -33,6 +33,8 @@
 #include "UInstance.h"
 #include "UJumpTo.h"
 #include "UPlaylist.h"
+#include "URadio.h"
+#include "UURL.h"
 #include "USubtitles.h"
 
 namespace qx {
@@ -66,6 +68,13 @@ std::string DialogName(TDialog Dialog) {
                                           "Color Controls", "Jump To",  "Jump To File",    "Open URL",
                                           "Radio Manager", "EQ Presets", "File Properties", "Add Folder"};
   return Names[static_cast<size_t>(Dialog)];
+}
+
+// The extension that says whether Path is a playlist; a URL's query and
+// fragment are no part of it ("tunein.pls?id=5" is a PLS list).
+std::string OpenedExtension(const std::string& Path) {
+  if (!IsURL(Path)) return ExtractFileExt(Path);
+  return ExtractFileExt(std::string_view(Path).substr(0, Path.find_first_of("?#")));
 }
 
 // "All files (*.*)|*.*" to Qt's "All files (*.*);;..." form.
@@ -299,7 +308,8 @@ std::string TfrmMain::ResolvePlaylistPath(const std::string& Path, bool ClearPla
 bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool ClearPlaylist) {
   FActions.Execute(TAction::Close);
   std::string path = Path;
-  if (IsPlaylistExtension(ExtractFileExt(Path)))
+  FStreamTitle.clear();
+  if (IsPlaylistExtension(OpenedExtension(Path)))
     path = ResolvePlaylistPath(Path, ClearPlaylist);
   else if (AddToPlaylist)
     AddFile(FPlaylist, Path, 0, ClearPlaylist, true, true);
@@ -428,6 +438,18 @@ intptr_t TfrmMain::SelectPreferencesPage(const TQXPluginPageRequest&) { return -
 void TfrmMain::MediaTimerTick() {
   UpdateSubtitleOverlay();
   UpdatePosition();
+  UpdateStreamTitle();
+}
+
+// A station sends the song it plays as a title tag (ICY "StreamTitle"); it
+// becomes the title shown. Files keep the title of their playlist entry.
+void TfrmMain::UpdateStreamTitle() {
+  if (!IsStreamPath(FMedia.FileName)) return;
+  const std::string title = FPlayer.StreamTitle();
+  if (title.empty() || title == FStreamTitle) return;
+  FStreamTitle = title;
+  FMedia.Title = title;
+  ShowTitle();
 }
 
 void TfrmMain::UpdateSubtitleOverlay() {
@@ -756,12 +778,40 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
     TfrmJumpTo(FPlayer, FMedia).exec();
     return;
   }
+  if (Dialog == TDialog::OpenURL) {
+    OpenURLDialog();
+    return;
+  }
+  if (Dialog == TDialog::RadioManager) {
+    ShowRadioManager();
+    return;
+  }
   if (Dialog == TDialog::About) {
     QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
     return;
   }
   QMessageBox::information(nullptr, "Quavix3",
                            QString::fromStdString(DialogName(Dialog) + " is not available yet in this version."));
+}
+
+void TfrmMain::OpenURLDialog() {
+  if (FURLDialogOpen) return;
+  FURLDialogOpen = true;
+  TfrmURL dialog;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  FURLDialogOpen = false;
+  if (accepted) OpenMedia(dialog.Url(), true, true);
+}
+
+// One modeless Radio Manager; a second request brings it to the front.
+void TfrmMain::ShowRadioManager() {
+  if (!FRadio) {
+    FRadio = new TfrmRadio([this](const std::string& Url) { return OpenMedia(Url, true, true); });
+    FRadio->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  FRadio->show();
+  FRadio->raise();
+  FRadio->activateWindow();
 }
 
 std::vector<std::string> TfrmMain::ChooseFiles(const std::string& Caption, const std::string& Filter,
@@ -854,6 +904,7 @@ void TfrmMain::Shutdown() {
   if (FShutDown) return;
   FShutDown = true;
   FInstanceServer.reset();
+  delete FRadio.data();  // it opens stations through this controller
   SaveDefaultPlaylist(FPlaylist);
   FActions.Execute(TAction::Close);
   SaveConfiguration();

@@ -9,6 +9,7 @@
 // OnDisplaysChanged) and call the slider and action entry points.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -37,6 +38,7 @@ namespace qx {
 class TQXInstanceServer;
 class TQXPlayerWindows;
 class TQXX11HotKeys;
+class TfrmRadio;
 
 inline constexpr int MediaTimerInterval = 40;
 inline constexpr int SeekSliderMax = 1000;
@@ -190,6 +192,9 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ShowMediaDetails();
   void UpdateSubtitleOverlay();
   void UpdatePosition();
+  void UpdateStreamTitle();
+  void OpenURLDialog();
+  void ShowRadioManager();
   void SeekToSlider(int Position, int Maximum);
   void ShowSeekTarget(int Position, int Maximum);
   void EndOfStream();
@@ -211,6 +216,9 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   std::unique_ptr<TQXInstanceServer> FInstanceServer;
   std::unique_ptr<TSubtitles> FSubtitles;
   std::string FSubtitleText;
+  std::string FStreamTitle;  // the last song title the playing stream sent
+  QPointer<TfrmRadio> FRadio;
+  bool FURLDialogOpen = false;
   std::array<TWindowBounds, 4> FWindows;  // as read at start; the forms hold the live state
   bool FFirstStart = false;
   TDisplays FDisplays;

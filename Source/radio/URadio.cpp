@@ -76,6 +76,7 @@ TfrmRadio::TfrmRadio(TStationOpener Open, QWidget* Parent) : QDialog(Parent), FO
     FTable->setColumnWidth(column, ColumnWidths[column]);
   }
   FTable->setColumnHidden(PlayUrlColumn, true);
+  FTable->horizontalHeader()->setStretchLastSection(true);
   connect(FTable, &QTableWidget::itemActivated, this, [this] { PlaySelected(); });
 
   FStatus = new QLabel;
@@ -96,7 +97,7 @@ TfrmRadio::TfrmRadio(TStationOpener Open, QWidget* Parent) : QDialog(Parent), FO
   layout->addLayout(top);
   layout->addWidget(FTable, 1);
   layout->addWidget(FStatus);
-  resize(840, 480);
+  resize(880, 500);
 }
 
 TfrmRadio::~TfrmRadio() {
@@ -124,13 +125,14 @@ QWidget* TfrmRadio::BuildRadioBrowserPage() {
     Edit = new QLineEdit;
     Edit->setObjectName(Name);
     Edit->setPlaceholderText(Hint);
+    Edit->setMinimumWidth(fontMetrics().horizontalAdvance(Hint) + 16);
     auto* label = new QLabel(Label);
     label->setBuddy(Edit);
     row->addWidget(label);
     row->addWidget(Edit, 1);
     connect(Edit, &QLineEdit::returnPressed, this, [this] { FetchRadioBrowser(false); });
   };
-  field(FName, "Name", "&Name:", "any");
+  field(FName, "Name", "&Name:", "station name");
   field(FTag, "Tag", "&Genre:", "jazz, news…");
   field(FCountry, "Country", "&Country:", "name or code");
   FSearch = new QPushButton("&Search");

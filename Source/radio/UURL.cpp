@@ -32,7 +32,9 @@ TfrmURL::TfrmURL(QWidget* Parent) : QDialog(Parent) {
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Confirm(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel("Enter the address of a stream or playlist:"));
+  auto* prompt = new QLabel("&Address of a stream or playlist:");
+  prompt->setBuddy(FUrl);
+  layout->addWidget(prompt);
   layout->addWidget(FUrl);
   layout->addWidget(FStatus);
   layout->addWidget(buttons);

@@ -63,13 +63,16 @@ std::string Explain(CURLcode Code, long Status, const TTransfer& Transfer, const
                ? "the server did not answer"
                : "the server stopped sending after " + std::to_string(Transfer.Body.size()) + " bytes";
   switch (Code) {
-    case CURLE_ABORTED_BY_CALLBACK: return "cancelled";
+    case CURLE_ABORTED_BY_CALLBACK:
+      return "cancelled";
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
       return "the connection was dropped after " + std::to_string(Transfer.Body.size()) + " bytes";
-    case CURLE_HTTP_RETURNED_ERROR: return "the server answered HTTP " + std::to_string(Status);
-    default: return curl_easy_strerror(Code);
+    case CURLE_HTTP_RETURNED_ERROR:
+      return "the server answered HTTP " + std::to_string(Status);
+    default:
+      return curl_easy_strerror(Code);
   }
 }
 

@@ -13,7 +13,7 @@ namespace qx {
 
 struct THttpOptions {
   long ConnectTimeoutS = 10;
-  long StallTimeoutS = 15;  // no byte for this long ends the transfer
+  long StallTimeoutS = 15;   // no byte for this long ends the transfer
   long TotalTimeoutS = 120;  // a server that trickles cannot hold a fetch for ever
   size_t MaxBytes = 16 * 1024 * 1024;
 };

@@ -42,13 +42,14 @@ TRadioSettings ReadRadioSettings() {
   return settings;
 }
 
-TRadioAnswer FetchStations(const TRadioRequest& Request, const TRadioSettings& Settings,
-                           const THttpProgress& Progress, const std::atomic<bool>* Cancel) {
+TRadioAnswer FetchStations(const TRadioRequest& Request, const TRadioSettings& Settings, const THttpProgress& Progress,
+                           const std::atomic<bool>* Cancel) {
   std::vector<std::string> urls;
   if (Request.Source == TRadioSource::Directory)
     urls.push_back(DirectoryUrl(Settings.DirectoryHost));
   else
-    for (const std::string& server : Settings.RadioBrowserServers) urls.push_back(RadioBrowserUrl(server, Request.Query));
+    for (const std::string& server : Settings.RadioBrowserServers)
+      urls.push_back(RadioBrowserUrl(server, Request.Query));
   TRadioAnswer answer;
   answer.Error = "no server is set";
   for (const std::string& url : urls) {

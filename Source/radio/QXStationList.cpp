@@ -44,8 +44,9 @@ bool InflateZlib(std::string_view Data, std::string& Output, std::string& Error,
   inflateEnd(&stream);
   if (status == Z_STREAM_END) return true;
   // Z_BUF_ERROR with all input used: the stream stops before its end.
-  Error = status == Z_BUF_ERROR ? "the compressed list breaks off"
-                                : std::string("not a compressed list (") + (stream.msg ? stream.msg : "zlib error") + ")";
+  Error = status == Z_BUF_ERROR
+              ? "the compressed list breaks off"
+              : std::string("not a compressed list (") + (stream.msg ? stream.msg : "zlib error") + ")";
   return false;
 }
 
@@ -130,6 +131,11 @@ bool IsCountryCode(std::string_view Text) {
          std::isalpha(static_cast<unsigned char>(Text[1]));
 }
 
+// The station fields of an answer and the columns they fill.
+constexpr std::pair<std::string_view, std::string TStation::*> StationFields[] = {
+    {"name", &TStation::Name},       {"tags", &TStation::Genre},       {"country", &TStation::Info},
+    {"bitrate", &TStation::Bitrate}, {"votes", &TStation::Popularity}, {"url_resolved", &TStation::PlayUrl}};
+
 // Picks the station objects out of the answer as the parser reads it, so no
 // document tree is built: the answer is an array, each station an object in
 // it, and only the plain values directly inside a station count.
@@ -149,7 +155,7 @@ class TStationReader : public nlohmann::json_sax<nlohmann::json> {
       if (FStation.PlayUrl.empty()) FStation.PlayUrl = FUrl;
       FStations.push_back(std::move(FStation));
     }
-    FUrl.clear();
+    if (FDepth == 2) FUrl.clear();
     return Leave();
   }
   bool key(string_t& Key) override {
@@ -188,13 +194,9 @@ class TStationReader : public nlohmann::json_sax<nlohmann::json> {
   }
   bool Store(const std::string& Value) {
     if (FDepth != 2) return true;
-    if (FKey == "name") FStation.Name = Value;
-    else if (FKey == "tags") FStation.Genre = Value;
-    else if (FKey == "country") FStation.Info = Value;
-    else if (FKey == "bitrate") FStation.Bitrate = Value == "0" ? "" : Value;
-    else if (FKey == "votes") FStation.Popularity = Value;
-    else if (FKey == "url_resolved") FStation.PlayUrl = Value;
-    else if (FKey == "url") FUrl = Value;
+    if (FKey == "url") FUrl = Value;
+    for (const auto& [key, column] : StationFields)
+      if (FKey == key) FStation.*column = key == "bitrate" && Value == "0" ? "" : Value;
     return true;
   }
 
@@ -211,8 +213,7 @@ std::string RadioBrowserUrl(std::string_view Server, const TRadioBrowserQuery& Q
   std::string url(Server);
   while (url.ends_with('/')) url.pop_back();
   const std::string limit = "limit=" + std::to_string(RadioBrowserLimit) + "&hidebroken=true";
-  if (Query.Name.empty() && Query.Tag.empty() && Query.Country.empty())
-    return url + "/json/stations/topvote?" + limit;
+  if (Query.Name.empty() && Query.Tag.empty() && Query.Country.empty()) return url + "/json/stations/topvote?" + limit;
   url += "/json/stations/search?order=votes&reverse=true&" + limit;
   if (!Query.Name.empty()) url += "&name=" + PercentEncoded(Query.Name);
   if (!Query.Tag.empty()) url += "&tag=" + PercentEncoded(Query.Tag);

@@ -37,8 +37,7 @@ std::string DirectoryUrl(std::string_view Host);
 // Inflates a zlib stream (with its header, as zlib's compress writes it).
 // Empty input inflates to nothing. False with a reason when the data is not a
 // whole zlib stream or inflates to more than MaxBytes.
-bool InflateZlib(std::string_view Data, std::string& Output, std::string& Error,
-                 size_t MaxBytes = MaxInflatedBytes);
+bool InflateZlib(std::string_view Data, std::string& Output, std::string& Error, size_t MaxBytes = MaxInflatedBytes);
 
 struct TStationListDocument {
   // False when the document has no root "playlist" with a positive

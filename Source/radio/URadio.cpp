@@ -28,9 +28,7 @@ constexpr int ColumnWidths[] = {260, 150, 200, 100, 100, 0};
 constexpr const char* DirectoryHeaders[] = {"Name", "Genre", "Now Playing", "Bitrate (kbits)", "Listeners", "URL"};
 constexpr const char* RadioBrowserHeaders[] = {"Name", "Tags", "Country", "Bitrate (kbits)", "Votes", "URL"};
 
-QString SourceName(TRadioSource Source) {
-  return Source == TRadioSource::Directory ? "SHOUTcast" : "Radio Browser";
-}
+QString SourceName(TRadioSource Source) { return Source == TRadioSource::Directory ? "SHOUTcast" : "Radio Browser"; }
 
 QTableWidgetItem* Cell(const std::string& Text) {
   auto* item = new QTableWidgetItem(QString::fromStdString(Text));
@@ -167,8 +165,8 @@ void TfrmRadio::StartFetch(const TRadioRequest& Request) {
   SetStatus("Connecting...");
   const TRadioSettings settings = ReadRadioSettings();
   FWorker = std::thread([this, Request, settings, fetch = FFetch] {
-    TRadioAnswer answer = FetchStations(Request, settings, [&](size_t Received) { fetch->Received = Received; },
-                                        &fetch->Cancel);
+    TRadioAnswer answer = FetchStations(
+        Request, settings, [&](size_t Received) { fetch->Received = Received; }, &fetch->Cancel);
     QMetaObject::invokeMethod(
         this, [this, Request, answer = std::move(answer)] { FetchDone(Request, answer); }, Qt::QueuedConnection);
   });
@@ -217,7 +215,8 @@ void TfrmRadio::FillTable(TRadioSource Source, const std::vector<TStation>& Stat
   FTable->clearContents();
   FTable->setRowCount(static_cast<int>(Stations.size()));
   const auto& headers = Source == TRadioSource::Directory ? DirectoryHeaders : RadioBrowserHeaders;
-  for (int column = 0; column <= PlayUrlColumn; ++column) FTable->horizontalHeaderItem(column)->setText(headers[column]);
+  for (int column = 0; column <= PlayUrlColumn; ++column)
+    FTable->horizontalHeaderItem(column)->setText(headers[column]);
   for (int row = 0; row < FTable->rowCount(); ++row) {
     const TStation& station = Stations[static_cast<size_t>(row)];
     const std::string* columns[] = {&station.Name,    &station.Genre,      &station.Info,
@@ -244,8 +243,8 @@ void TfrmRadio::SetStatus(const QString& Text) {
 }
 
 void TfrmRadio::SetBusy(bool Busy) {
-  for (QWidget* control : {static_cast<QWidget*>(FTop500), static_cast<QWidget*>(FSearch),
-                           static_cast<QWidget*>(FTopVoted)})
+  for (QWidget* control :
+       {static_cast<QWidget*>(FTop500), static_cast<QWidget*>(FSearch), static_cast<QWidget*>(FTopVoted)})
     control->setEnabled(!Busy);
   FStop->setEnabled(Busy);
   if (Busy)

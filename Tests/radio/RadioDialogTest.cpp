@@ -31,21 +31,11 @@ using namespace qxtest;
 
 const std::string ListPath = "sbin/xmllister.phtml";
 
-bool Pump(const std::function<bool()>& Condition, int TimeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Condition()) {
-    if (clock.elapsed() > TimeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 // With QX_SCREENSHOT_DIR set, the screen as a user sees it goes there.
 void Screenshot(const std::string& Name) {
   const char* folder = std::getenv("QX_SCREENSHOT_DIR");
   if (!folder) return;
-  Pump([] { return false; }, 300);
+  QTest::qWait(300);
   RunCommand("import -window root " + ShellQuote(std::string(folder) + "/" + Name + ".png"));
 }
 
@@ -67,10 +57,11 @@ std::string StatusOf(QWidget& Dialog) { return Child<QLabel>(Dialog, "Status")->
 
 class RadioManager : public ::testing::Test {
  protected:
-  RadioManager() : FEnv(SettingsXml()), FDialog([this](const std::string& Url) {
-                     FOpened.push_back(Url);
-                     return true;
-                   }) {
+  RadioManager()
+      : FEnv(SettingsXml()), FDialog([this](const std::string& Url) {
+          FOpened.push_back(Url);
+          return true;
+        }) {
     FDialog.show();
     Table().setFocus();
   }
@@ -78,13 +69,12 @@ class RadioManager : public ::testing::Test {
 
   // Points the directory at Prefix on the loopback server.
   void UseDirectory(const std::string& Prefix, const std::string& Extra = {}) {
-    WriteFile(FEnv.SettingsFile(),
-              SettingsXml("<radio host='" + FServer.Host() + Prefix + "' servers='" + FServer.Url("rb") + "' " +
-                          Extra + "/>"));
+    WriteFile(FEnv.SettingsFile(), SettingsXml("<radio host='" + FServer.Host() + Prefix + "' servers='" +
+                                               FServer.Url("rb") + "' " + Extra + "/>"));
   }
   void FetchTop500() {
     QTest::mouseClick(Child<QPushButton>(FDialog, "Top500"), Qt::LeftButton);
-    ASSERT_TRUE(Pump([&] { return !FDialog.Fetching(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FDialog.Fetching(); }, 20000));
   }
   void Fill(int Count) {
     FServer.Serve(ListPath, ZlibCompressed(StationListXml(Count, "http://station/")));
@@ -177,9 +167,10 @@ TEST_F(RadioManager, StopButton) {
   Fill(3);
   UseDirectory("/stall");
   QTest::mouseClick(Child<QPushButton>(FDialog, "Top500"), Qt::LeftButton);
-  ASSERT_TRUE(Pump([&] { return StatusOf(FDialog).starts_with("Retrieving list"); }, 5000)) << StatusOf(FDialog);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return StatusOf(FDialog).starts_with("Retrieving list"); }, 5000))
+      << StatusOf(FDialog);
   QTest::mouseClick(Child<QPushButton>(FDialog, "Stop"), Qt::LeftButton);
-  EXPECT_TRUE(Pump([&] { return !FDialog.Fetching(); }, 2500));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !FDialog.Fetching(); }, 2500));
   EXPECT_EQ(StatusOf(FDialog), "Unable to retrieve SHOUTcast list! (cancelled)");
   EXPECT_EQ(Table().rowCount(), 3);
 }
@@ -211,7 +202,8 @@ TEST_F(RadioManager, RadioBrowserSearch) {
   Child<QComboBox>(FDialog, "Source")->setCurrentIndex(1);
   QTest::keyClicks(Child<QLineEdit>(FDialog, "Tag"), "jazz");
   QTest::keyClick(Child<QLineEdit>(FDialog, "Tag"), Qt::Key_Return);
-  ASSERT_TRUE(Pump([&] { return !FDialog.Fetching() && Table().rowCount() == 2; }, 10000)) << StatusOf(FDialog);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !FDialog.Fetching() && Table().rowCount() == 2; }, 10000))
+      << StatusOf(FDialog);
   EXPECT_EQ(Text(0, 0), "Jazz One");
   EXPECT_EQ(Text(0, 2), "Austria");
   EXPECT_EQ(Text(0, 4), "12");
@@ -225,8 +217,9 @@ TEST_F(RadioManager, RadioBrowserSearch) {
 // the rest with its message, staying open with the text to mend.
 TEST(OpenURL, Addresses) {
   const std::pair<const char*, bool> cases[] = {
-      {"HTTP://EXAMPLE.COM/STREAM", true}, {"https://example.com/a.pls", true}, {"mms://example.com/x", true},
-      {"  http://padded.example/  ", true}, {"ftp://example.com/a.mp3", false}, {"rtsp://example.com/x", false},
+      {"HTTP://EXAMPLE.COM/STREAM", true}, {"https://example.com/a.pls", true},
+      {"mms://example.com/x", true},       {"  http://padded.example/  ", true},
+      {"ftp://example.com/a.mp3", false},  {"rtsp://example.com/x", false},
       {"example.com/stream", false},       {"", false},
   };
   for (const auto& [text, accepted] : cases) {
@@ -240,7 +233,7 @@ TEST(OpenURL, Addresses) {
     EXPECT_EQ(dialog.isVisible(), !accepted);
     EXPECT_EQ(StatusOf(dialog), accepted ? "" : "Invalid URL!!!");
     if (!accepted) {
-      EXPECT_TRUE(Pump([&] { return Child<QComboBox>(dialog, "Url")->hasFocus(); }, 1000));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return Child<QComboBox>(dialog, "Url")->hasFocus(); }, 1000));
     }
   }
 }
@@ -256,9 +249,10 @@ class RadioPlayback : public ::testing::Test {
     FServer.Serve("sine.mp3", ReadFile(MediaFixture("sine.mp3")));
     FServer.Serve("station.pls", "[playlist]\nNumberOfEntries=1\nFile1=" + FServer.Url("icy/sine.mp3") +
                                      "\nTitle1=Loopback Station\nLength1=-1\n");
-    FServer.Serve(ListPath, ZlibCompressed("<playlist num_entries='1'><entry Playstring='" +
-                                           FServer.Url("station.pls?id=7") + "'><name>Loopback</name></entry>"
-                                           "</playlist>"));
+    FServer.Serve(ListPath,
+                  ZlibCompressed("<playlist num_entries='1'><entry Playstring='" + FServer.Url("station.pls?id=7") +
+                                 "'><name>Loopback</name></entry>"
+                                 "</playlist>"));
     WriteFile(FEnv.SettingsFile(), SettingsXml("<radio host='" + FServer.Host() + "'/>"));
     FMain = std::make_unique<TfrmMain>();
   }
@@ -267,7 +261,8 @@ class RadioPlayback : public ::testing::Test {
     ASSERT_EQ(FMain->Playlist().Count(), 1);
     EXPECT_EQ(FMain->Playlist().Items()[0].FileName, StreamUrl);
     EXPECT_EQ(FMain->Media().FileName, StreamUrl);
-    EXPECT_TRUE(Pump([&] { return FMain->Displays().Title == "sine.mp3 title"; }, 5000)) << FMain->Displays().Title;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FMain->Displays().Title == "sine.mp3 title"; }, 5000))
+        << FMain->Displays().Title;
   }
 
   TPlayerEnvironment FEnv;
@@ -285,7 +280,7 @@ TEST_F(RadioPlayback, DoubleClickPlaysTheStationsPlaylist) {
   TfrmRadio* radio = windows[0];
   QTest::mouseClick(Child<QPushButton>(*radio, "Top500"), Qt::LeftButton);
   auto* table = Child<QTableWidget>(*radio, "Stations");
-  ASSERT_TRUE(Pump([&] { return table->rowCount() == 1; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() == 1; }, 10000));
   DoubleClick(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
   ExpectStationPlays(FServer.Url("icy/sine.mp3"));
 }

@@ -42,8 +42,8 @@ TEST(StationList, DocumentRules) {
       {"<playlist num_entries='many'><entry Playstring='u'/></playlist>", false, 0, "", ""},
       {"<stations num_entries='1'><entry Playstring='u'/></stations>", false, 0, "", ""},
       // An entry without attributes opens no row, and its text goes nowhere.
-      {"<playlist num_entries='1'><entry><name>lost</name></entry><entry x='1'><name>B</name></entry></playlist>",
-       true, 1, "B", ""},
+      {"<playlist num_entries='1'><entry><name>lost</name></entry><entry x='1'><name>B</name></entry></playlist>", true,
+       1, "B", ""},
       {"<playlist num_entries='1'><entry playstring='lower'><genre>G</genre></entry></playlist>", true, 1, "", ""},
       // Text outside an entry's elements, and anything after the root's end, is ignored.
       {"<playlist num_entries='1'><name>no</name><entry Playstring='u'>loose<name>C</name>tail</entry></playlist>"
@@ -94,7 +94,8 @@ TEST(StationList, RadioBrowserAnswer) {
   const char* answer = R"([
     {"name": "Jazz One", "url": "http://listed/1", "url_resolved": "http://resolved/1", "tags": "jazz,swing",
      "country": "Austria", "bitrate": 128, "votes": 4021, "extra": {"name": "inner"}, "list": ["x", 1]},
-    {"name": "Fallback", "url": "http://listed/2", "url_resolved": "", "bitrate": 0, "votes": 1.5, "tags": null}
+    {"name": "Fallback", "url": "http://listed/2", "url_resolved": "", "bitrate": 0, "votes": 1.5, "tags": null,
+     "nested": {"url": "http://inner/"}}
   ])";
   std::vector<TStation> stations;
   std::string error;
@@ -111,7 +112,7 @@ TEST(StationList, RadioBrowserAnswer) {
   EXPECT_EQ(stations[1].Popularity, "1.5");
 
   for (const std::string& bad : {std::string(R"({"name": "not in an array"})"), std::string("[{\"name\": \"cut"),
-                                std::string("<html>busy</html>"), std::string(200000, '[')}) {
+                                 std::string("<html>busy</html>"), std::string(200000, '[')}) {
     EXPECT_FALSE(ParseRadioBrowserStations(bad, stations, error)) << bad.substr(0, 40);
     EXPECT_TRUE(stations.empty());
     EXPECT_FALSE(error.empty());

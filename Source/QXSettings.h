@@ -29,6 +29,10 @@ inline constexpr std::string_view BlackList = "playback/filters/blacklist";
 inline constexpr std::string_view Playlist = "playlist";
 inline constexpr std::string_view TitleFormatting = "playlist/titleformatting";
 inline constexpr std::string_view MetadataMethod = "playlist/metadatamethod";
+// Attributes of "playlist": the playlist view's number and length columns
+// (booleans, default on).
+inline constexpr std::string_view ShowItemNumber = "shownumber";
+inline constexpr std::string_view ShowItemLength = "showlength";
 inline constexpr std::string_view Skin = "skin";
 inline constexpr std::string_view HotKeysDefault = "hotkeys/default";
 }  // namespace qx::keys

@@ -23,8 +23,10 @@
 #include "QXVisuals.h"
 #include "QXPlaylistCommands.h"
 #include "QXPlaylistUtils.h"
+#include "QXThreadPriority.h"
 #include "QXSkinSource.h"
 #include "QXTimeUtils.h"
+#include "QXX11.h"
 #include "QXX11HotKeys.h"
 #include "UDebug.h"
 #include "UFileTypes.h"
@@ -33,6 +35,7 @@
 #include "UInstance.h"
 #include "UJumpTo.h"
 #include "UPlaylist.h"
+#include "UPreferences.h"
 #include "URadio.h"
 #include "UURL.h"
 #include "USubtitles.h"
@@ -170,6 +173,7 @@ void TfrmMain::ReadConfiguration() {
   FFirstStart = !config.FindNode("windows");
   ReadRuntimeSettings(config, FSettings);
   FForms->Group.SnapBuffer = FSettings.DockingDistance;
+  SetPlaybackThreadPriority(FSettings.ThreadPriority);
   RegisterFileTypes(config);
   for (TPlayerWindow window : ReadOrder) {
     TWindowBounds& bounds = FWindows[WindowIndex(window)];
@@ -428,10 +432,17 @@ intptr_t TfrmMain::RemoteCommand(int32_t Command) {
   return HandleRemote({TRemoteKind::Command, Command, 0, {}});
 }
 
-// Plug-ins add their pages to the preferences dialog; until that dialog
-// exists the preferences are never open, which is what -1 says.
-intptr_t TfrmMain::AddPreferencesPage(const TQXPluginPageRequest&) { return -1; }
-intptr_t TfrmMain::SelectPreferencesPage(const TQXPluginPageRequest&) { return -1; }
+// Plug-ins add their pages to the preferences dialog while it is open; -1
+// says it is not.
+intptr_t TfrmMain::AddPreferencesPage(const TQXPluginPageRequest& Request) {
+  return PreferencesOpen() ? FPreferences->AddPluginPage(Request) : -1;
+}
+
+intptr_t TfrmMain::SelectPreferencesPage(const TQXPluginPageRequest& Request) {
+  return PreferencesOpen() ? FPreferences->SelectPluginPage(Request) : -1;
+}
+
+bool TfrmMain::PreferencesOpen() const { return FPreferences && FPreferences->isVisible(); }
 
 // --- The media timer and the end of a stream -----------------------------
 
@@ -738,6 +749,7 @@ void TfrmMain::ToggleMaximized(TPlayerWindow Window) {
 bool TfrmMain::HasSeparateVideoWindow() const { return false; }
 
 void TfrmMain::UpdateShowIn(bool ForceTray) {
+  SetSkipTaskbar(FForms->Main, !(FSettings.PlayOptions.ShowIn & ShowInTaskBar));
   const bool wanted = ForceTray || (FSettings.PlayOptions.ShowIn & ShowInTray);
   if (!wanted || !QSystemTrayIcon::isSystemTrayAvailable()) {
     FTray.reset();
@@ -786,6 +798,10 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
     ShowRadioManager();
     return;
   }
+  if (Dialog == TDialog::Preferences) {
+    ShowPreferences();
+    return;
+  }
   if (Dialog == TDialog::About) {
     QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
     return;
@@ -812,6 +828,18 @@ void TfrmMain::ShowRadioManager() {
   FRadio->show();
   FRadio->raise();
   FRadio->activateWindow();
+}
+
+// One dialog at a time: an open one comes to the front. A closed one is
+// only waiting to be deleted.
+void TfrmMain::ShowPreferences() {
+  if (!PreferencesOpen()) {
+    FPreferences = new TfrmPreferences(*this);
+    FPreferences->show();
+    FPlugins->NotifyPreferences(false, static_cast<intptr_t>(FPreferences->winId()));
+  }
+  FPreferences->raise();
+  FPreferences->activateWindow();
 }
 
 std::vector<std::string> TfrmMain::ChooseFiles(const std::string& Caption, const std::string& Filter,
@@ -903,6 +931,8 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
 void TfrmMain::Shutdown() {
   if (FShutDown) return;
   FShutDown = true;
+  if (PreferencesOpen()) FPreferences->close();  // the plug-ins hear of it
+  delete FPreferences.data();
   FInstanceServer.reset();
   delete FRadio.data();  // it opens stations through this controller
   SaveDefaultPlaylist(FPlaylist);

@@ -38,6 +38,7 @@ namespace qx {
 class TQXInstanceServer;
 class TQXPlayerWindows;
 class TQXX11HotKeys;
+class TfrmPreferences;
 class TfrmRadio;
 
 inline constexpr int MediaTimerInterval = 40;
@@ -116,6 +117,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   const TSubtitles* SubtitleTrack() const { return FSubtitles.get(); }
   TQXActions& Actions() { return FActions; }
   TKeys& Keys() { return *FKeys; }
+  TQXGeneralPurpose& Plugins() { return *FPlugins; }
   TQXThreadTimer& MediaTimer() { return FMediaTimer; }
   std::function<void()> OnDisplaysChanged;
   // Brings the main window to the front (a second start, MPRIS, the tray).
@@ -199,6 +201,8 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ShowSeekTarget(int Position, int Maximum);
   void EndOfStream();
   void InstallPackage(const std::string& Path);
+  void ShowPreferences();
+  bool PreferencesOpen() const;
   void RunRemoteCommand(int Command);
 
   TRuntimeSettings FSettings;
@@ -225,6 +229,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   std::unique_ptr<QSystemTrayIcon> FTray;
   std::unique_ptr<QMenu> FTrayMenu;
   bool FShutDown = false;
+  QPointer<TfrmPreferences> FPreferences;
 };
 
 }  // namespace qx

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "QXThreadPriority.h"
 #include "UDebug.h"
 
 namespace qx {
@@ -252,6 +253,14 @@ GstBusSyncReply TQXGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer se
     case GST_MESSAGE_TAG:
       static_cast<TQXGraph*>(self)->KeepStreamTitle(message);
       return GST_BUS_DROP;
+    case GST_MESSAGE_STREAM_STATUS: {
+      // Posted from the streaming thread itself as it enters and leaves its loop.
+      GstStreamStatusType type = GST_STREAM_STATUS_TYPE_CREATE;
+      gst_message_parse_stream_status(message, &type, nullptr);
+      if (type == GST_STREAM_STATUS_TYPE_ENTER) PlaybackThreadStarted();
+      if (type == GST_STREAM_STATUS_TYPE_LEAVE) PlaybackThreadEnded();
+      return GST_BUS_DROP;
+    }
     default:
       // Nobody reads the rest; dropping it keeps the queue from growing.
       return GST_BUS_DROP;

@@ -40,6 +40,8 @@
 #include "UPlaylist.h"
 #include "UPreferences.h"
 #include "USkinBrowser.h"
+#include "URadio.h"
+#include "UURL.h"
 #include "USubtitles.h"
 #include "UVideo.h"
 
@@ -74,6 +76,13 @@ std::string DialogName(TDialog Dialog) {
                                           "Color Controls", "Jump To",  "Jump To File",    "Open URL",
                                           "Radio Manager", "EQ Presets", "File Properties", "Add Folder"};
   return Names[static_cast<size_t>(Dialog)];
+}
+
+// The extension that says whether Path is a playlist; a URL's query and
+// fragment are no part of it ("tunein.pls?id=5" is a PLS list).
+std::string OpenedExtension(const std::string& Path) {
+  if (!IsURL(Path)) return ExtractFileExt(Path);
+  return ExtractFileExt(std::string_view(Path).substr(0, Path.find_first_of("?#")));
 }
 
 // "All files (*.*)|*.*" to Qt's "All files (*.*);;..." form.
@@ -331,7 +340,8 @@ std::string TfrmMain::ResolvePlaylistPath(const std::string& Path, bool ClearPla
 bool TfrmMain::OpenMedia(const std::string& Path, bool AddToPlaylist, bool ClearPlaylist) {
   FActions.Execute(TAction::Close);
   std::string path = Path;
-  if (IsPlaylistExtension(ExtractFileExt(Path)))
+  FStreamTitle.clear();
+  if (IsPlaylistExtension(OpenedExtension(Path)))
     path = ResolvePlaylistPath(Path, ClearPlaylist);
   else if (AddToPlaylist)
     AddFile(FPlaylist, Path, 0, ClearPlaylist, true, true);
@@ -482,6 +492,18 @@ bool TfrmMain::PreferencesOpen() const { return FPreferences && FPreferences->is
 void TfrmMain::MediaTimerTick() {
   UpdateSubtitleOverlay();
   UpdatePosition();
+  UpdateStreamTitle();
+}
+
+// A station sends the song it plays as a title tag (ICY "StreamTitle"); it
+// becomes the title shown. Files keep the title of their playlist entry.
+void TfrmMain::UpdateStreamTitle() {
+  if (!IsStreamPath(FMedia.FileName)) return;
+  const std::string title = FPlayer.StreamTitle();
+  if (title.empty() || title == FStreamTitle) return;
+  FStreamTitle = title;
+  FMedia.Title = title;
+  ShowTitle();
 }
 
 void TfrmMain::UpdatePosition() {
@@ -807,27 +829,20 @@ void TfrmMain::ScrollPlaylist(int Step) {
 // --- Dialogs --------------------------------------------------------------
 
 void TfrmMain::ShowDialog(TDialog Dialog) {
-  if (Dialog == TDialog::JumpTo) {
-    TfrmJumpTo(FPlayer, FMedia).exec();
-    return;
-  }
-  if (Dialog == TDialog::FileProperties) {
-    ShowFileProperties();
-    return;
-  }
-  if (Dialog == TDialog::Preferences) {
-    ShowPreferences();
-    return;
-  }
-  if (Dialog == TDialog::SkinBrowser) return ShowSkinBrowser();
-  if (Dialog == TDialog::EQPresets) return ShowEQPresets();
-  if (Dialog == TDialog::ColorControls || Dialog == TDialog::DigitalZoom) {
-    ShowVideoDialog(Dialog);
-    return;
-  }
-  if (Dialog == TDialog::About) {
-    QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
-    return;
+  switch (Dialog) {
+    case TDialog::JumpTo: TfrmJumpTo(FPlayer, FMedia).exec(); return;
+    case TDialog::FileProperties: ShowFileProperties(); return;
+    case TDialog::OpenURL: OpenURLDialog(); return;
+    case TDialog::RadioManager: ShowRadioManager(); return;
+    case TDialog::Preferences: ShowPreferences(); return;
+    case TDialog::SkinBrowser: ShowSkinBrowser(); return;
+    case TDialog::EQPresets: ShowEQPresets(); return;
+    case TDialog::ColorControls:
+    case TDialog::DigitalZoom: ShowVideoDialog(Dialog); return;
+    case TDialog::About:
+      QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
+      return;
+    default: break;
   }
   QMessageBox::information(nullptr, "Quavix3",
                            QString::fromStdString(DialogName(Dialog) + " is not available yet in this version."));
@@ -858,6 +873,26 @@ void TfrmMain::RetitleFile(const std::string& FileName, const std::string& Title
   if (FMedia.FileName != FileName || FMedia.Title == Title) return;
   FMedia.Title = Title;
   ShowTitle();
+}
+
+void TfrmMain::OpenURLDialog() {
+  if (FURLDialogOpen) return;
+  FURLDialogOpen = true;
+  TfrmURL dialog;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  FURLDialogOpen = false;
+  if (accepted) OpenMedia(dialog.Url(), true, true);
+}
+
+// One modeless Radio Manager; a second request brings it to the front.
+void TfrmMain::ShowRadioManager() {
+  if (!FRadio) {
+    FRadio = new TfrmRadio([this](const std::string& Url) { return OpenMedia(Url, true, true); });
+    FRadio->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  FRadio->show();
+  FRadio->raise();
+  FRadio->activateWindow();
 }
 
 // One dialog at a time: an open one comes to the front. A closed one is
@@ -1008,6 +1043,7 @@ void TfrmMain::Shutdown() {
   delete FSkinBrowser;
   delete FEQPresets;
   FInstanceServer.reset();
+  delete FRadio.data();  // it opens stations through this controller
   SaveDefaultPlaylist(FPlaylist);
   FActions.Execute(TAction::Close);
   SaveConfiguration();

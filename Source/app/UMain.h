@@ -44,6 +44,7 @@ class TQXX11HotKeys;
 class TfrmPreferences;
 class TQXSubtitles;
 class TfrmVideo;
+class TfrmRadio;
 
 inline constexpr int MediaTimerInterval = 40;
 inline constexpr int SeekSliderMax = 1000;
@@ -232,6 +233,9 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ShowVideoDialog(TDialog Dialog);
   void UpdateSubtitleOverlay();
   void UpdatePosition();
+  void UpdateStreamTitle();
+  void OpenURLDialog();
+  void ShowRadioManager();
   void SeekToSlider(int Position, int Maximum);
   void ShowSeekTarget(int Position, int Maximum);
   void EndOfStream();
@@ -263,6 +267,9 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   std::unique_ptr<TQXSubtitles> FSubtitleRenderer;
   TVideoEffects FVideoEffects;
   QPointer<QDialog> FColorControls, FDigitalZoom;
+  std::string FStreamTitle;  // the last song title the playing stream sent
+  QPointer<TfrmRadio> FRadio;
+  bool FURLDialogOpen = false;
   std::array<TWindowBounds, 4> FWindows;  // as read at start; the forms hold the live state
   bool FFirstStart = false;
   TDisplays FDisplays;

@@ -255,6 +255,9 @@ GstBusSyncReply TQXGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer se
     }
     case GST_MESSAGE_ASYNC_DONE:
       return GST_BUS_PASS;
+    case GST_MESSAGE_TAG:
+      static_cast<TQXGraph*>(self)->KeepStreamTitle(message);
+      return GST_BUS_DROP;
     case GST_MESSAGE_STREAM_STATUS: {
       // Posted from the streaming thread itself as it enters and leaves its loop.
       GstStreamStatusType type = GST_STREAM_STATUS_TYPE_CREATE;
@@ -267,6 +270,23 @@ GstBusSyncReply TQXGraph::OnBusMessage(GstBus*, GstMessage* message, gpointer se
       // Nobody reads the rest; dropping it keeps the queue from growing.
       return GST_BUS_DROP;
   }
+}
+
+void TQXGraph::KeepStreamTitle(GstMessage* message) {
+  GstTagList* tags = nullptr;
+  gst_message_parse_tag(message, &tags);
+  gchar* title = nullptr;
+  if (tags && gst_tag_list_get_string(tags, GST_TAG_TITLE, &title) && title) {
+    std::lock_guard lock(FNotifyLock);
+    FStreamTitle = title;
+  }
+  g_free(title);
+  if (tags) gst_tag_list_unref(tags);
+}
+
+std::string TQXGraph::StreamTitle() const {
+  std::lock_guard lock(FNotifyLock);
+  return FStreamTitle;
 }
 
 bool TQXGraph::AddFilter(GstElement* element) { return gst_bin_add(GST_BIN(FPipeline), element); }

@@ -123,6 +123,10 @@ class TQXGraph {
   bool SetRate(double Rate);
   double GetRate() const { return FRate; }
 
+  // The latest title tag that reached an output: a station's song title
+  // (ICY "StreamTitle") while a stream plays; "" before any.
+  std::string StreamTitle() const;
+
   // Events: Notify runs on the framework's thread when an event is queued.
   void SetNotify(std::function<void()> Notify);
   bool GetEvent(TGraphEvent& Event, int TimeoutMs);
@@ -133,6 +137,7 @@ class TQXGraph {
  private:
   static GstBusSyncReply OnBusMessage(GstBus* Bus, GstMessage* Message, gpointer Self);
   bool Seek(int64_t PositionNs, double Rate);
+  void KeepStreamTitle(GstMessage* TagMessage);
 
   GstElement* FPipeline = nullptr;
   GstBus* FBus = nullptr;
@@ -140,6 +145,7 @@ class TQXGraph {
   double FRate = 1.0;
   mutable std::mutex FNotifyLock;
   std::function<void()> FNotify;
+  std::string FStreamTitle;  // under FNotifyLock
 };
 
 }  // namespace qx

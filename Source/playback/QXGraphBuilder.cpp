@@ -288,7 +288,8 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 GstElement* CreateSource(const std::string& path) {
   if (IsStreamPath(path)) {
     GstElement* source = nullptr;
-    if (LowerCase(path).starts_with("http://")) source = gst_element_factory_make("souphttpsrc", "Quavix3 SHOUTcast Source");
+    // The HTTP source asks for ICY metadata, which carries the stations' song titles.
+    if (!LowerCase(path).starts_with("mms://")) source = gst_element_factory_make("souphttpsrc", "Quavix3 SHOUTcast Source");
     if (source) {
       g_object_set(source, "location", path.c_str(), "iradio-mode", TRUE, nullptr);
       return source;

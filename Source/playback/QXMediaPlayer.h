@@ -92,6 +92,8 @@ class TQXMediaPlayer {
   IQXVideoFilterInterface* VideoFilter() const { return FVideoFilter; }
   const TQXGraphLog& GraphLog() const { return FGraphLog; }
   TQXGraph* Graph() const { return FGraph.get(); }
+  // The stream's own title (a station's song); "" when none or nothing is open.
+  std::string StreamTitle() const { return FGraph ? FGraph->StreamTitle() : std::string(); }
 
   void SetEventNotify(std::function<void()> Notify);
   bool GetEvent(TGraphEvent& Event, int TimeoutMs);

@@ -76,7 +76,7 @@ void ZoomedVideoSize(int percent, int videoWidth, int videoHeight, int& width, i
 
 bool IsStreamPath(std::string_view path) {
   const std::string lower = LowerCase(path);
-  return lower.starts_with("http://") || lower.starts_with("mms://");
+  return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mms://");
 }
 
 }  // namespace qx

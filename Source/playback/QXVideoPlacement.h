@@ -42,7 +42,7 @@ bool VideoDestination(const TRect& Client, int VideoWidth, int VideoHeight, cons
 // The video size that shows the video at Percent of its own size.
 void ZoomedVideoSize(int Percent, int VideoWidth, int VideoHeight, int& Width, int& Height);
 
-// True for "http://" and "mms://" paths, in any case.
+// True for "http://", "https://" and "mms://" paths, in any case.
 bool IsStreamPath(std::string_view Path);
 
 }  // namespace qx

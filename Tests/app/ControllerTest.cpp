@@ -241,8 +241,8 @@ TEST_F(Controller, WindowsAndDialogs) {
   Run("TOGGLEMAIN");
   EXPECT_EQ(FMain->Displays().Checked.at(TAction::ToggleMain), FMain->WindowVisible(TPlayerWindow::Main));
   TDialogCloser closer;
-  for (const char* name : {"OPENURL", "RADIOMANAGER", "JUMPTOFILE"}) Run(name);
-  ASSERT_EQ(closer.Texts().size(), 3u);
+  for (const char* name : {"JUMPTOFILE"}) Run(name);
+  ASSERT_EQ(closer.Texts().size(), 1u);
   for (const std::string& text : closer.Texts()) EXPECT_NE(text.find("not available yet"), std::string::npos) << text;
 }
 

@@ -233,6 +233,7 @@ TEST(Player, OpenResultsHaveTheirMessages) {
   EXPECT_STREQ(OpenFileMessage(S_FALSE), "CANNOT RENDER MEDIA!");
   EXPECT_TRUE(IsStreamPath("HTTP://example.org/a.mp3"));
   EXPECT_TRUE(IsStreamPath("mms://example.org/a"));
+  EXPECT_TRUE(IsStreamPath("Https://example.org/live"));
   EXPECT_FALSE(IsStreamPath("/http://x"));
 }
 

@@ -31,6 +31,8 @@
 #include "UGraphLog.h"
 #include "UFunctions.h"
 #include "UInstance.h"
+#include "UAddFolder.h"
+#include "UAddURL.h"
 #include "UJumpTo.h"
 #include "UPlaylist.h"
 #include "USubtitles.h"
@@ -64,7 +66,8 @@ TScreenInfo ScreenInfo() {
 std::string DialogName(TDialog Dialog) {
   static constexpr const char* Names[] = {"About",       "Preferences",  "Skin Browser",    "Digital Zoom",
                                           "Color Controls", "Jump To",  "Jump To File",    "Open URL",
-                                          "Radio Manager", "EQ Presets", "File Properties", "Add Folder"};
+                                          "Radio Manager", "EQ Presets", "File Properties", "Add Folder",
+                                          "Add URL"};
   return Names[static_cast<size_t>(Dialog)];
 }
 
@@ -118,7 +121,8 @@ TfrmMain::TfrmMain() : FActions(*this) {
   const TScreenInfo screen = ScreenInfo();
   DebugLogHeader(screen.Width > 0 ? &screen : nullptr);
   DebugLog("Initialize Main Window");
-  FForms = std::make_unique<TQXPlayerWindows>(this);
+  FForms = std::make_unique<TQXPlayerWindows>(this, &FPlaylist);
+  AttachPlaylistView();
   const int scale = ReadSettingInteger(keys::WindowScale, "", 0);
   FForms->Group.SetScale(scale > 0 ? scale : TQXFormGroup::DefaultScale());
   FForms->Skin.DynamicSubmenuFiller = [this](int Kind, QAction* Item) { FillDynamicSubmenu(Kind, Item); };
@@ -146,6 +150,7 @@ TfrmMain::TfrmMain() : FActions(*this) {
   ReadConfiguration();
   StartTitleJobs();
   LoadDefaultPlaylist(FPlaylist);
+  RestorePlaylistViewState(FPlaylist, TQXConfig(SettingsFileName(), ConfigRoot));
   FDisplays.Volume = FSettings.AudioSettings.Volume;
   ShowTitle();
 }
@@ -744,7 +749,20 @@ bool TfrmMain::ToggleVideoBorder(bool&) { return false; }
 void TfrmMain::ZoomVideo(int) {}
 
 void TfrmMain::ScrollPlaylist(int Step) {
-  FPlaylist.SetTopIndex(std::clamp(FPlaylist.TopIndex() + Step, 0, std::max(FPlaylist.Count() - 1, 0)));
+  TQXScrollBar& bar = FForms->PlaylistView.ScrollBar;
+  bar.SetPosition(bar.Position() + Step);
+}
+
+// The list plays what the user double-clicks or enters, takes what other
+// programs drop on the windows, and shows the running total.
+void TfrmMain::AttachPlaylistView() {
+  TQXPlaylistView& view = FForms->PlaylistView;
+  view.OnItemDblClick = [this] { PlayCurrentItem(false); };
+  view.OnItemEnterKey = [this] { PlayCurrentItem(false); };
+  FForms->OnFilesDropped = [this](const std::vector<std::string>& Paths) { AddDroppedPaths(FPlaylist, Paths); };
+  FPlaylist.Hooks().OnTotalLength = [this](uint64_t Total) {
+    FForms->Skin.SetPlaylistLength(static_cast<uint32_t>(std::min<uint64_t>(Total, UINT32_MAX)), 0);
+  };
 }
 
 void TfrmMain::Snapshot(bool) {}
@@ -754,6 +772,16 @@ void TfrmMain::Snapshot(bool) {}
 void TfrmMain::ShowDialog(TDialog Dialog) {
   if (Dialog == TDialog::JumpTo) {
     TfrmJumpTo(FPlayer, FMedia).exec();
+    return;
+  }
+  if (Dialog == TDialog::AddFolder) {
+    TfrmAddFolder dialog;
+    if (dialog.exec() == QDialog::Accepted)
+      AddFolderWithProgress(FPlaylist, dialog.Folder(), dialog.Options(), &FForms->Playlist);
+    return;
+  }
+  if (Dialog == TDialog::AddURL) {
+    AddURLFromDialog(FPlaylist, &FForms->Playlist);
     return;
   }
   if (Dialog == TDialog::About) {
@@ -875,6 +903,7 @@ void TfrmMain::SaveConfiguration() {
     TQXConfig config(SettingsFileName(), ConfigRoot);
     FKeys->SaveKeys(config);
     WriteRuntimeSettings(config, FSettings);
+    SavePlaylistViewState(FPlaylist, config);
     for (TPlayerWindow window : ReadOrder) {
       TWindowBounds bounds = FWindows[WindowIndex(window)];
       if (const TQXFormEx* form = Form(window))

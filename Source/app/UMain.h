@@ -177,6 +177,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ReadConfiguration();
   void PlaceWindows();
   void AttachVisual();
+  void AttachPlaylistView();
   void FillDynamicSubmenu(int Kind, QAction* Item);
   void FillFilterMenu(QMenu& Menu);
   void FillAudioStreamMenu(QAction& Item);
@@ -198,8 +199,9 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
 
   TRuntimeSettings FSettings;
   TMediaInformation FMedia;
-  std::unique_ptr<TQXPlayerWindows> FForms;
+  // The list outlives the windows, whose list view shows it.
   TQXPlaylist FPlaylist;
+  std::unique_ptr<TQXPlayerWindows> FForms;
   std::unique_ptr<TQXPlaylistThread> FTitleJobs;
   std::unique_ptr<TQXShuffle> FShuffle;
   TQXMediaPlayer FPlayer;

@@ -34,6 +34,7 @@
 #include "UAddFolder.h"
 #include "UAddURL.h"
 #include "UJumpTo.h"
+#include "UJumpToFile.h"
 #include "UPlaylist.h"
 #include "USubtitles.h"
 
@@ -778,6 +779,10 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
     TfrmAddFolder dialog;
     if (dialog.exec() == QDialog::Accepted)
       AddFolderWithProgress(FPlaylist, dialog.Folder(), dialog.Options(), &FForms->Playlist);
+    return;
+  }
+  if (Dialog == TDialog::JumpToFile) {
+    TfrmJumpToFile(FPlaylist, [this] { PlayCurrentItem(false); }).exec();
     return;
   }
   if (Dialog == TDialog::AddURL) {

@@ -44,11 +44,6 @@ int64_t MonotonicMs() {
   return Clock.elapsed();
 }
 
-uint8_t ShiftState(Qt::KeyboardModifiers M) {
-  return uint8_t((M & Qt::ShiftModifier ? ssShift : 0) | (M & Qt::ControlModifier ? ssCtrl : 0) |
-                 (M & Qt::AltModifier ? ssAlt : 0));
-}
-
 TQXMouseButton ButtonOf(Qt::MouseButton B) {
   return B == Qt::RightButton ? TQXMouseButton::Right : B == Qt::MiddleButton ? TQXMouseButton::Middle
                                                                                : TQXMouseButton::Left;
@@ -98,6 +93,11 @@ QRegion ScaledRegion(const TRegion& Shape, int Scale) {
 }
 
 }  // namespace
+
+uint8_t ShiftState(Qt::KeyboardModifiers M) {
+  return uint8_t((M & Qt::ShiftModifier ? ssShift : 0) | (M & Qt::ControlModifier ? ssCtrl : 0) |
+                 (M & Qt::AltModifier ? ssAlt : 0));
+}
 
 // --- TQXAnimationClock
 

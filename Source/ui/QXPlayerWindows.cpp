@@ -16,11 +16,6 @@ namespace qx {
 
 namespace {
 
-uint8_t ShiftOf(Qt::KeyboardModifiers Modifiers) {
-  return uint8_t((Modifiers & Qt::ShiftModifier ? ssShift : 0) | (Modifiers & Qt::ControlModifier ? ssCtrl : 0) |
-                 (Modifiers & Qt::AltModifier ? ssAlt : 0));
-}
-
 // Takes drops of URLs from other programs; drags that start in the player
 // (entries dragged out of the list) are not dropped back into it.
 class TFileDropTarget : public QObject {
@@ -79,7 +74,7 @@ TQXPlayerWindows::TQXPlayerWindows(IQXSkinOwner* Owner, TQXPlaylist* List)
   Equalizer.OnVisibilityChanged = [this](bool Visible) { Skin.SetChecked("ToggleEqualizer", Visible, false); };
   // The list takes the keys no other control of its window wanted.
   Playlist.OnUnhandledKey = [this](QKeyEvent* Event) {
-    if (!PlaylistView.Focused()) PlaylistView.KeyPress(Event->key(), ShiftOf(Event->modifiers()));
+    if (!PlaylistView.Focused()) PlaylistView.KeyPress(Event->key(), ShiftState(Event->modifiers()));
   };
   PlaylistView.OnFocusRequest = [this] { Playlist.SetFocusedControl(&PlaylistView); };
   PlaylistView.OnDragOut = [this](const std::vector<std::string>& Paths) {

@@ -232,9 +232,8 @@ TEST_F(Controller, WindowsAndDialogs) {
   Run("TOGGLEMAIN");
   EXPECT_EQ(FMain->Displays().Checked.at(TAction::ToggleMain), FMain->WindowVisible(TPlayerWindow::Main));
   TDialogCloser closer;
-  for (const char* name : {"PREFERENCES", "SKINBROWSER", "OPENURL", "RADIOMANAGER", "EQPRESETS", "JUMPTOFILE"})
-    Run(name);
-  ASSERT_EQ(closer.Texts().size(), 6u);
+  for (const char* name : {"PREFERENCES", "SKINBROWSER", "OPENURL", "RADIOMANAGER", "EQPRESETS"}) Run(name);
+  ASSERT_EQ(closer.Texts().size(), 5u);
   for (const std::string& text : closer.Texts()) EXPECT_NE(text.find("not available yet"), std::string::npos) << text;
 }
 

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -22,6 +23,7 @@
 #include "QXPlaylistTemplates.h"
 #include "UActions.h"
 #include "UAddURL.h"
+#include "UJumpToFile.h"
 #include "UError.h"
 #include "UMain.h"
 
@@ -154,6 +156,20 @@ TEST_F(PlaylistWindow, KeysAndDoubleClickPlayTheRightEntry) {
   EXPECT_TRUE(Pump([&] { return PlayingFile(FMain->Player()) == MediaFixture("sine.wav"); }, 5000))
       << PlayingFile(FMain->Player());
   EXPECT_EQ(List().CurrentItem(), 0);
+}
+
+// The find-entry dialog lists the entries whose title holds the typed text
+// (any letter case); Jump plays the chosen one.
+TEST_F(PlaylistWindow, JumpToFilePlaysTheChosenEntry) {
+  for (const char* name : {"sine.wav", "sine.ogg", "sine.mp3"})
+    AddFile(List(), MediaFixture(name), 0, false, false, false);
+  TfrmJumpToFile dialog(List(), [&] { FMain->PlayCurrentItem(false); });
+  EXPECT_EQ(dialog.RowEntries(), (std::vector<int>{0, 1, 2}));
+  QTest::keyClicks(dialog.Field(), "E.O");
+  EXPECT_EQ(dialog.RowEntries(), (std::vector<int>{1}));
+  dialog.Jump();
+  EXPECT_EQ(List().CurrentItem(), 1);
+  EXPECT_TRUE(Pump([&] { return PlayingFile(FMain->Player()) == MediaFixture("sine.ogg"); }, 5000));
 }
 
 // A list is saved in the format its typed extension names; without one, in

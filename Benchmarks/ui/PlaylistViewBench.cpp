@@ -46,7 +46,6 @@ void Fill(qx::TQXPlaylist& List, int Count) {
 // The playlist window with the base skin, its list holding Count entries.
 struct TListWindow {
   explicit TListWindow(int Count) {
-    App();
     Windows.Skin.LoadSkin("Base", "None", true);
     Windows.Playlist.SetClientSize(275, 400);
     Fill(Windows.PlaylistView.List(), Count);
@@ -56,6 +55,7 @@ struct TListWindow {
     Windows.Playlist.Invalidate(qx::TRect{0, 0, Windows.Playlist.ClientWidth(), Windows.Playlist.ClientHeight()});
     benchmark::DoNotOptimize(Windows.Playlist.ComposeFace().Bits());
   }
+  QApplication& Application = App();  // before any window
   qx::TQXPlayerWindows Windows;
 };
 
@@ -78,7 +78,7 @@ void BM_ScrollPage(benchmark::State& State) {
     W.Frame();
   }
 }
-BENCHMARK(BM_ScrollPage)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollPage)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // 10 000 WAV files of 0.1 s (8 kHz mono 16-bit) in one folder, made once.
 std::string WavFolder() {

@@ -152,6 +152,7 @@ TfrmMain::TfrmMain() : FActions(*this) {
   StartTitleJobs();
   LoadDefaultPlaylist(FPlaylist);
   RestorePlaylistViewState(FPlaylist, TQXConfig(SettingsFileName(), ConfigRoot));
+  FForms->PlaylistView.ListChanged();
   FDisplays.Volume = FSettings.AudioSettings.Volume;
   ShowTitle();
 }

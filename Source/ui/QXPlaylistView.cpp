@@ -173,7 +173,10 @@ void TQXPlaylistView::SetShowLength(bool Value) {
 
 void TQXPlaylistView::LookChanged() { Refresh(); }
 
-void TQXPlaylistView::ListChanged() { Refresh(); }
+void TQXPlaylistView::ListChanged() {
+  FSoleSelected = Unknown;
+  Refresh();
+}
 
 void TQXPlaylistView::SetBounds(const TRect& Bounds) {
   TQXGraphicControl::SetBounds(Bounds);
@@ -339,15 +342,16 @@ bool TQXPlaylistView::IsDoubleClick(int Index) {
 void TQXPlaylistView::Press(uint8_t Shift, int Index) {
   if (Shift & ssShift) {
     const int Anchor = FList.SelectedIndex();
-    FList.DeselectAllFiles(false);
+    ClearSelection();
     if (Index >= 0 && Anchor >= 0) SelectRange(Anchor, Index);
   } else if (Shift & ssCtrl) {
     if (Index >= 0) {
       FList.SetSelectedIndex(Index);
       FList.Items()[Index].Selected = !FList.Items()[Index].Selected;
+      FSoleSelected = Unknown;
     }
   } else if (Index < 0) {
-    FList.DeselectAllFiles(false);
+    ClearSelection();
     FList.SetSelectedIndex(-1);
   } else if (FList.Items()[Index].Selected) {
     // The selection stays, so that all of it can be dragged.
@@ -474,12 +478,22 @@ std::vector<std::string> TQXPlaylistView::SelectedPaths() const {
 // --- Keys -------------------------------------------------------------------
 
 void TQXPlaylistView::Focus(int Index, bool Extend) {
-  if (!Extend) FList.DeselectAllFiles(false);
+  if (!Extend) ClearSelection();
   FList.Items()[Index].Selected = true;
   FList.SetSelectedIndex(Index);
+  FSoleSelected = Extend ? Unknown : Index;
+}
+
+void TQXPlaylistView::ClearSelection() {
+  if (FSoleSelected == Unknown)
+    FList.DeselectAllFiles(false);
+  else if (FSoleSelected >= 0 && FSoleSelected < FList.Count())
+    FList.Items()[FSoleSelected].Selected = false;
+  FSoleSelected = -1;
 }
 
 void TQXPlaylistView::SelectRange(int From, int To) {
+  FSoleSelected = Unknown;
   for (int I = std::min(From, To); I <= std::max(From, To); ++I) FList.Items()[I].Selected = true;
 }
 
@@ -524,7 +538,7 @@ void TQXPlaylistView::KeyPage(bool Down) {
 void TQXPlaylistView::KeyHomeEnd(bool End, bool Extend) {
   const int Last = FList.Count() - 1;
   const int Anchor = FList.SelectedIndex();
-  FList.DeselectAllFiles(false);
+  ClearSelection();
   if (Extend && Anchor >= 0) SelectRange(Anchor, End ? Last : 0);
   Focus(End ? Last : 0, true);
   FList.SetTopIndex(End ? std::max(0, FList.Count() - VisibleRows()) : 0);

@@ -178,6 +178,7 @@ class TQXPlaylistView : public TQXGraphicControl {
   // selection (Extend), shown.
   void Focus(int Index, bool Extend);
   void SelectRange(int From, int To);
+  void ClearSelection();
   void KeyUpDown(int Step, bool Extend);
   void KeyPage(bool Down);
   void KeyHomeEnd(bool End, bool Extend);
@@ -195,6 +196,11 @@ class TQXPlaylistView : public TQXGraphicControl {
   int FLastClickRow = -1;
   std::chrono::steady_clock::time_point FLastClick{};
   std::unique_ptr<QTimer> FAutoScroll;
+  // The one entry selected, when the view knows the selection is just that
+  // (-1: none selected; Unknown after any other change). Moving the focus
+  // then clears one entry instead of walking the whole list.
+  static constexpr int Unknown = -2;
+  int FSoleSelected = Unknown;
   std::string FTyped;
   std::chrono::steady_clock::time_point FLastTyped{};
 };

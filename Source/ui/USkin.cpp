@@ -266,7 +266,8 @@ bool TQXSkin::BuildWindow(const TSkinWindow& Window, TBuild& Build) {
   return true;
 }
 
-// Colours the skin leaves out keep what the view had.
+// Colours the skin leaves out keep what the view had. A skin without a menu
+// of its own for the list gives it the window's.
 void TQXSkin::BuildPlaylistView(TQXFormEx& Form, const TSkinWindow& Window, TBuild& Build) {
   TQXPlaylistView* View = FWindows.PlaylistView;
   if (!View) return;
@@ -281,7 +282,7 @@ void TQXSkin::BuildPlaylistView(TQXFormEx& Form, const TSkinWindow& Window, TBui
   Colour(L.SelectionColor, View->SelectionColor);
   if (!L.Font.empty()) View->Font.Face = L.Font;
   View->List().SetTimeFormat(L.TimeFormat);
-  View->PopupMenu = L.MenuItems;
+  View->PopupMenu = L.MenuItems.empty() ? Window.Menu : L.MenuItems;
   View->AutoHideScrollBar = L.AutoHideScrollBar;
   View->ScrollBarWidth = L.ScrollBarWidth;
   View->ScrollBarTopMargin = L.ScrollBarTopMargin;

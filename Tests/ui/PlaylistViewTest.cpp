@@ -6,11 +6,13 @@
 
 #include <QFontMetrics>
 #include <QtCore/qnamespace.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ControlTestHost.h"
 #include "QXConfig.h"
+#include "QXPlayerWindows.h"
 #include "QXPlaylistView.h"
 #include "TestSupport.h"
 
@@ -385,6 +387,24 @@ TEST(PlaylistView, StateBetweenRuns) {
   RestorePlaylistViewState(Shorter, TQXConfig(File, ConfigRoot));
   EXPECT_EQ(Shorter.TopIndex(), 0);
   EXPECT_EQ(Shorter.SelectedIndex(), -1);
+}
+
+// The base skin places the list in its window with its colours, scroll bar
+// and menu; the list survives a second load of the skin.
+TEST(PlaylistView, DressedByTheSkin) {
+  TQXPlayerWindows Windows;
+  for (int Load = 0; Load < 2; ++Load) ASSERT_TRUE(Windows.Skin.LoadSkin("Base", "None", true));
+  const TQXPlaylistView& View = Windows.PlaylistView;
+  EXPECT_EQ(std::count(Windows.Playlist.Controls().begin(), Windows.Playlist.Controls().end(), &View), 1);
+  EXPECT_EQ(View.BoundsRect(), (TRect{7, 16, 7 + 261, 16 + 66}));
+  EXPECT_EQ(View.BackColor, Color32(0x30, 0x30, 0x40));
+  EXPECT_EQ(View.TextCurrentColor, Color32(0x66, 0x99, 0xCC));
+  EXPECT_EQ(View.PopupMenu, "Playlist");
+  EXPECT_EQ(View.ScrollBarWidth, 11);
+  EXPECT_FALSE(View.ScrollBar.Image.Empty());
+  EXPECT_FALSE(View.DropImage.Empty());
+  EXPECT_TRUE(View.AutoHideScrollBar);
+  EXPECT_EQ(View.VisibleRows(), 4);
 }
 
 }  // namespace qx::test

@@ -508,8 +508,12 @@ void TQXFormEx::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TQXFormEx::mouseDoubleClickEvent(QMouseEvent* Event) {
-  // The window's own double click starts nothing; a control gets a second press.
-  if (ControlAt(ToClient(Event->position()))) mousePressEvent(Event);
+  // The window's own double click starts nothing.
+  const QPoint P = ToClient(Event->position());
+  TQXGraphicControl* C = FCapture ? FCapture : ControlAt(P);
+  if (!C) return;
+  FCapture = C;
+  C->MouseDoubleClick(ButtonOf(Event->button()), ShiftState(Event->modifiers()), P.x(), P.y());
 }
 
 void TQXFormEx::mouseMoveEvent(QMouseEvent* Event) {

@@ -318,25 +318,12 @@ void TQXPlaylistView::MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int
   }
   if (Button != TQXMouseButton::Left) return;
   const int Index = RowAtPoint(LocalX(X), LocalY(Y));
-  if (IsDoubleClick(Index)) {
-    DoubleClick(Index);
-    return;
-  }
   Press(Shift, Index);
   FPressX = X;
   FPressY = Y;
   FDragArmed = FList.SelectedIndex() >= 0;
   Capture();
   if (OnFocusRequest) OnFocusRequest();
-}
-
-bool TQXPlaylistView::IsDoubleClick(int Index) {
-  const auto Now = std::chrono::steady_clock::now();
-  const bool Double = Index >= 0 && Index == FLastClickRow &&
-                      Now - FLastClick < std::chrono::milliseconds(QApplication::doubleClickInterval());
-  FLastClickRow = Double ? -1 : Index;
-  FLastClick = Now;
-  return Double;
 }
 
 void TQXPlaylistView::Press(uint8_t Shift, int Index) {
@@ -360,6 +347,12 @@ void TQXPlaylistView::Press(uint8_t Shift, int Index) {
     Focus(Index, false);
   }
   Refresh();
+}
+
+void TQXPlaylistView::MouseDoubleClick(TQXMouseButton Button, uint8_t, int X, int Y) {
+  if (Button != TQXMouseButton::Left || (ScrollBar.Visible() && ScrollBarWidth > 0 && X >= ScrollBar.BoundsRect().Left))
+    return;
+  DoubleClick(RowAtPoint(LocalX(X), LocalY(Y)));
 }
 
 void TQXPlaylistView::DoubleClick(int Index) {

@@ -149,6 +149,7 @@ class TQXPlaylistView : public TQXGraphicControl {
   void MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
   void MouseMove(uint8_t Shift, int X, int Y) override;
   void MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
+  void MouseDoubleClick(TQXMouseButton Button, uint8_t Shift, int X, int Y) override;
   void MouseWheel(int Steps, uint8_t Shift) override;
   bool KeyPress(int Key, uint8_t Shift) override;
   TRole AccessibleRole() const override { return TRole::List; }
@@ -167,7 +168,6 @@ class TQXPlaylistView : public TQXGraphicControl {
   void Refresh();
   void Press(uint8_t Shift, int Index);
   void DoubleClick(int Index);
-  bool IsDoubleClick(int Index);
   void StartDrag();
   void DragOver(int X, int Y);
   void EndDrag(bool Inside, int X, int Y);
@@ -193,8 +193,6 @@ class TQXPlaylistView : public TQXGraphicControl {
 
   bool FDragArmed = false, FDragging = false, FDoubleClicked = false;
   int FPressX = 0, FPressY = 0;
-  int FLastClickRow = -1;
-  std::chrono::steady_clock::time_point FLastClick{};
   std::unique_ptr<QTimer> FAutoScroll;
   // The one entry selected, when the view knows the selection is just that
   // (-1: none selected; Unknown after any other change). Moving the focus

@@ -172,6 +172,24 @@ TEST(PlaylistView, EnterPlaysTheFocusedEntry) {
   EXPECT_EQ(Played, 2);
 }
 
+// A double click makes the entry under the pointer current and plays it; the
+// pointer moving before the release starts no drag.
+TEST(PlaylistView, DoubleClickPlaysTheEntry) {
+  TViewFixture F(5);
+  int Played = 0;
+  F.View.OnItemDblClick = [&] { ++Played; };
+  F.Click(2);
+  F.View.MouseDown(TQXMouseButton::Left, 0, 20, F.RowY(2));
+  F.View.MouseDoubleClick(TQXMouseButton::Left, 0, 20, F.RowY(2));
+  F.View.MouseMove(0, 20, F.RowY(4));
+  EXPECT_FALSE(F.View.DragActive());
+  F.View.MouseUp(TQXMouseButton::Left, 0, 20, F.RowY(4));
+  EXPECT_EQ(Played, 1);
+  EXPECT_EQ(F.List.CurrentItem(), 2);
+  F.View.MouseDoubleClick(TQXMouseButton::Left, 0, 20, 14 * 5 + 3);  // below the entries
+  EXPECT_EQ(Played, 1);
+}
+
 // A drag of the selection drops it before the row under the pointer, or at
 // the end below the last row. A drag released beside the list, or one that
 // leaves the window (handed out as files), moves nothing and leaves only the

@@ -320,6 +320,7 @@ bool TQXActions::RunPlaylistAction(TAction Action) {
       FHost.ShowDialog(TDialog::AddFolder);
       DebugLog("Action: AddFolder... Success!");
       break;
+    case TAction::AddURL: FHost.ShowDialog(TDialog::AddURL); break;
     case TAction::RemoveSelectedFiles: list.RemoveFiles(true); break;
     case TAction::RemoveUnselectedFiles: list.RemoveFiles(false); break;
     case TAction::DeselectAllFiles: list.DeselectAllFiles(true); break;
@@ -348,13 +349,25 @@ void TQXActions::SaveList() {
   if (list.Count() == 0) return;
   const TTemplateList templates = ListTemplates();
   int filterIndex = 1;
-  const std::string path = FHost.ChooseSaveFile(templates.Filter, filterIndex);
+  std::string path = FHost.ChooseSaveFile(templates.Filter, filterIndex);
   if (path.empty()) return;
-  const size_t templateIndex = static_cast<size_t>(std::max(filterIndex - 2, 0));
-  if (filterIndex <= 1 || templateIndex >= templates.Paths.size())
-    SavePlaylist(list, path);
-  else
-    SavePlaylistAsTemplate(list, path, templates.Paths[templateIndex]);
+  const int templateIndex = ChooseSaveFormat(path, filterIndex, templates);
+  if (templateIndex >= 0) {
+    SavePlaylistAsTemplate(list, path, templates.Paths[static_cast<size_t>(templateIndex)]);
+    return;
+  }
+  if (ExtractFileExt(path).empty()) path += NativeListExtension;
+  SavePlaylist(list, path);
+}
+
+int ChooseSaveFormat(const std::string& Path, int FilterIndex, const TTemplateList& Templates) {
+  const std::string typed = LowerCase(ExtractFileExt(Path));
+  if (typed == NativeListExtension) return -1;
+  if (!typed.empty())
+    for (size_t i = 0; i < Templates.Paths.size(); ++i)
+      if (LowerCase(TQXPlaylistTemplate(Templates.Paths[i], true).Extension) == typed) return static_cast<int>(i);
+  const int chosen = FilterIndex - 2;
+  return chosen >= 0 && chosen < static_cast<int>(Templates.Paths.size()) ? chosen : -1;
 }
 
 int ChooseEntryAfterEnd(TQXPlaylist& List, const TPlayOptions& Options, TQXShuffle* Order, bool& ReplayCurrent) {

@@ -18,6 +18,7 @@ namespace qx {
 class TQXMediaPlayer;
 class TQXPlaylist;
 class TQXShuffle;
+struct TTemplateList;
 
 // Every action, in the order of the skin's action names (SkinActionNames).
 enum class TAction {
@@ -31,7 +32,7 @@ enum class TAction {
   DeselectAllFiles, InvertSelectionFiles, SelectDuplicatedFiles, ReverseFiles, RandomizeFiles,
   SortFilesByName, SortFilesByPath, SortFilesBySize, SortFilesByDate, SortFilesByLength, NewList, LoadList,
   SaveList, ScrollUp, ScrollDown, FileProperties, CloseEqualizer, EQ, EQPresets, OpenSubtitles,
-  CloseSubtitles,
+  CloseSubtitles, AddURL,
   Count
 };
 
@@ -42,7 +43,7 @@ std::string_view ActionName(TAction Action);
 
 // Dialogs that actions open; those that later work builds show a notice.
 enum class TDialog { About, Preferences, SkinBrowser, DigitalZoom, ColorControls, JumpTo, JumpToFile,
-                     OpenURL, RadioManager, EQPresets, FileProperties, AddFolder };
+                     OpenURL, RadioManager, EQPresets, FileProperties, AddFolder, AddURL };
 
 enum class TPlayerWindow { Main, Playlist, Equalizer, Video };
 
@@ -144,6 +145,13 @@ class TQXActions {
   IQXActionHost& FHost;
   bool FOpenDialogShowing = false;
 };
+
+inline constexpr char NativeListExtension[] = ".q3l";
+// The format a list is saved in: the template (index into Templates.Paths)
+// or -1 for the native list. An extension typed into the file name that names
+// the native list or a template wins over the filter left selected in the
+// dialog; otherwise the filter (1-based, 1 the native list) decides.
+int ChooseSaveFormat(const std::string& Path, int FilterIndex, const TTemplateList& Templates);
 
 // The entry that follows the end of the current one: shuffle order, else the
 // next entry, wrapping to the first only with repeat on. Returns -1 to stop;

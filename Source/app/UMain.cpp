@@ -36,7 +36,10 @@
 #include "UGraphLog.h"
 #include "UFunctions.h"
 #include "UInstance.h"
+#include "UAddFolder.h"
+#include "UAddURL.h"
 #include "UJumpTo.h"
+#include "UJumpToFile.h"
 #include "UPlaylist.h"
 #include "UPreferences.h"
 #include "USkinBrowser.h"
@@ -69,13 +72,6 @@ TScreenInfo ScreenInfo() {
   info.RefreshRate = static_cast<int>(screen->refreshRate());
   info.MonitorCount = static_cast<int>(QGuiApplication::screens().size());
   return info;
-}
-
-std::string DialogName(TDialog Dialog) {
-  static constexpr const char* Names[] = {"About",       "Preferences",  "Skin Browser",    "Digital Zoom",
-                                          "Color Controls", "Jump To",  "Jump To File",    "Open URL",
-                                          "Radio Manager", "EQ Presets", "File Properties", "Add Folder"};
-  return Names[static_cast<size_t>(Dialog)];
 }
 
 // The extension that says whether Path is a playlist; a URL's query and
@@ -135,7 +131,8 @@ TfrmMain::TfrmMain() : FActions(*this) {
   const TScreenInfo screen = ScreenInfo();
   DebugLogHeader(screen.Width > 0 ? &screen : nullptr);
   DebugLog("Initialize Main Window");
-  FForms = std::make_unique<TQXPlayerWindows>(this);
+  FForms = std::make_unique<TQXPlayerWindows>(this, &FPlaylist);
+  AttachPlaylistView();
   const int scale = ReadSettingInteger(keys::WindowScale, "", 0);
   FForms->Group.SetScale(scale > 0 ? scale : TQXFormGroup::DefaultScale());
   FForms->Skin.DynamicSubmenuFiller = [this](int Kind, QAction* Item) { FillDynamicSubmenu(Kind, Item); };
@@ -164,6 +161,8 @@ TfrmMain::TfrmMain() : FActions(*this) {
   ReadConfiguration();
   StartTitleJobs();
   LoadDefaultPlaylist(FPlaylist);
+  RestorePlaylistViewState(FPlaylist, TQXConfig(SettingsFileName(), ConfigRoot));
+  FForms->PlaylistView.ListChanged();
   FDisplays.Volume = FSettings.AudioSettings.Volume;
   ShowTitle();
 }
@@ -823,7 +822,20 @@ void TfrmMain::SetTrayMenu() {
 }
 
 void TfrmMain::ScrollPlaylist(int Step) {
-  FPlaylist.SetTopIndex(std::clamp(FPlaylist.TopIndex() + Step, 0, std::max(FPlaylist.Count() - 1, 0)));
+  TQXScrollBar& bar = FForms->PlaylistView.ScrollBar;
+  bar.SetPosition(bar.Position() + Step);
+}
+
+// The list plays what the user double-clicks or enters, takes what other
+// programs drop on the windows, and shows the running total.
+void TfrmMain::AttachPlaylistView() {
+  TQXPlaylistView& view = FForms->PlaylistView;
+  view.OnItemDblClick = [this] { PlayCurrentItem(false); };
+  view.OnItemEnterKey = [this] { PlayCurrentItem(false); };
+  FForms->OnFilesDropped = [this](const std::vector<std::string>& Paths) { AddDroppedPaths(FPlaylist, Paths); };
+  FPlaylist.Hooks().OnTotalLength = [this](uint64_t Total) {
+    FForms->Skin.SetPlaylistLength(static_cast<uint32_t>(std::min<uint64_t>(Total, UINT32_MAX)), 0);
+  };
 }
 
 // --- Dialogs --------------------------------------------------------------
@@ -831,6 +843,9 @@ void TfrmMain::ScrollPlaylist(int Step) {
 void TfrmMain::ShowDialog(TDialog Dialog) {
   switch (Dialog) {
     case TDialog::JumpTo: TfrmJumpTo(FPlayer, FMedia).exec(); return;
+    case TDialog::JumpToFile: TfrmJumpToFile(FPlaylist, [this] { PlayCurrentItem(false); }).exec(); return;
+    case TDialog::AddFolder: AddFolderFromDialog(); return;
+    case TDialog::AddURL: AddURLFromDialog(FPlaylist, &FForms->Playlist); return;
     case TDialog::FileProperties: ShowFileProperties(); return;
     case TDialog::OpenURL: OpenURLDialog(); return;
     case TDialog::RadioManager: ShowRadioManager(); return;
@@ -842,10 +857,13 @@ void TfrmMain::ShowDialog(TDialog Dialog) {
     case TDialog::About:
       QMessageBox::about(nullptr, "About Quavix3", QString::fromStdString(AboutText()));
       return;
-    default: break;
   }
-  QMessageBox::information(nullptr, "Quavix3",
-                           QString::fromStdString(DialogName(Dialog) + " is not available yet in this version."));
+}
+
+void TfrmMain::AddFolderFromDialog() {
+  TfrmAddFolder dialog;
+  if (dialog.exec() == QDialog::Accepted)
+    AddFolderWithProgress(FPlaylist, dialog.Folder(), dialog.Options(), &FForms->Playlist);
 }
 
 // Modeless and single: while it is open, the action only brings it to the front.
@@ -1065,6 +1083,7 @@ void TfrmMain::SaveConfiguration() {
     TQXConfig config(SettingsFileName(), ConfigRoot);
     FKeys->SaveKeys(config);
     WriteRuntimeSettings(config, FSettings);
+    SavePlaylistViewState(FPlaylist, config);
     for (TPlayerWindow window : ReadOrder) {
       TWindowBounds bounds = FWindows[WindowIndex(window)];
       if (const TQXFormEx* form = Form(window))

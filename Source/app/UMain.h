@@ -208,6 +208,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void ReadConfiguration();
   void PlaceWindows();
   void AttachVisual();
+  void AttachPlaylistView();
   void FillDynamicSubmenu(int Kind, QAction* Item);
   void FillFilterMenu(QMenu& Menu);
   void FillAudioStreamMenu(QAction& Item);
@@ -235,6 +236,7 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
   void UpdatePosition();
   void UpdateStreamTitle();
   void OpenURLDialog();
+  void AddFolderFromDialog();
   void ShowRadioManager();
   void SeekToSlider(int Position, int Maximum);
   void ShowSeekTarget(int Position, int Maximum);
@@ -250,9 +252,10 @@ class TfrmMain : public QObject, public IQXActionHost, public IQXSkinOwner, publ
 
   TRuntimeSettings FSettings;
   TMediaInformation FMedia;
+  // The list outlives the windows, whose list view shows it.
+  TQXPlaylist FPlaylist;
   std::unique_ptr<TQXPlayerWindows> FForms;
   std::unique_ptr<TfrmVideo> FVideo;
-  TQXPlaylist FPlaylist;
   std::unique_ptr<TQXPlaylistThread> FTitleJobs;
   std::unique_ptr<TQXShuffle> FShuffle;
   TQXMediaPlayer FPlayer;

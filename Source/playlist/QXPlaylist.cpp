@@ -331,10 +331,14 @@ void TQXPlaylist::MoveSelected(int dropIndex) {
   for (size_t i = drop; i < items.size(); ++i)
     if (!selected[i]) order.push_back(i);
 
-  const int current = FCurrentItem;
+  // The current and the focused entry stay on the entries they designate.
+  const int current = FCurrentItem, focused = FSelectedIndex;
   FCurrentItem = -1;
-  for (size_t k = 0; k < order.size(); ++k)
+  FSelectedIndex = -1;
+  for (size_t k = 0; k < order.size(); ++k) {
     if (static_cast<int>(order[k]) == current) FCurrentItem = static_cast<int>(k);
+    if (static_cast<int>(order[k]) == focused) FSelectedIndex = static_cast<int>(k);
+  }
   for (auto& item : items) item.Selected = false;
   items = Permuted(items, order);
   FRebuilding = false;

@@ -160,6 +160,7 @@ class TQXPlaylist {
   void SelectDuplicatedFiles();
   void Sort(int Kind) { FItems.Sort(Kind); }
   // Moves the selected entries before DropIndex (-1: to the end), in list order.
+  // The current and the focused entry follow their entries.
   void MoveSelected(int DropIndex);
   // A drag that ended elsewhere: the selection collapses to the focused entry.
   void CollapseSelection();

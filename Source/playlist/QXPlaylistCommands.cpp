@@ -42,13 +42,16 @@ void FolderEntries(const std::string& folder, std::vector<std::string>& folders,
   std::sort(files.begin(), files.end());
 }
 
-void AddFolderEntries(TQXPlaylist& list, const std::string& folder, const TAddFolderOptions& options) {
+void FindFolderEntries(const std::string& folder, const TAddFolderOptions& options, TFolderSearch* search,
+                       std::vector<std::string>& found) {
+  if (search && search->Cancel) return;
   std::vector<std::string> folders, files;
   FolderEntries(folder, folders, files);
   if (options.Recurse)
-    for (const auto& sub : folders) AddFolderEntries(list, sub, options);
-  for (const auto& file : files)
-    if (WantedByExtension(ExtractFileExt(file), options)) AppendEntry(list, file, 0);
+    for (const auto& sub : folders) FindFolderEntries(sub, options, search, found);
+  for (auto& file : files)
+    if (WantedByExtension(ExtractFileExt(file), options)) found.push_back(std::move(file));
+  if (search) search->Found = static_cast<int>(found.size());
 }
 
 }  // namespace
@@ -82,9 +85,16 @@ void AddFiles(TQXPlaylist& list, const std::vector<std::string>& paths, bool cle
   if (list.MetadataMethod() == 0) list.RequestMetadata(-1, true, true);
 }
 
+std::vector<std::string> FindFolderFiles(const std::string& folder, const TAddFolderOptions& options,
+                                         TFolderSearch* search) {
+  std::vector<std::string> found;
+  FindFolderEntries(folder, options, search, found);
+  return found;
+}
+
 void AddFolder(TQXPlaylist& list, const std::string& folder, const TAddFolderOptions& options) {
   TQXUpdateBracket bracket(list.Items());
-  AddFolderEntries(list, folder, options);
+  for (const auto& file : FindFolderFiles(folder, options)) AppendEntry(list, file, 0);
 }
 
 void AddFolderFromDialog(TQXPlaylist& list, const std::string& folder, bool subfolders, bool video, bool audio) {
@@ -93,17 +103,25 @@ void AddFolderFromDialog(TQXPlaylist& list, const std::string& folder, bool subf
 }
 
 void AddDroppedPaths(TQXPlaylist& list, const std::vector<std::string>& paths) {
-  TQXUpdateBracket bracket(list.Items());
-  for (const auto& dropped : paths) {
-    const std::string path(TrimView(dropped));
-    const std::string ext = ExtractFileExt(path);
-    if (IsPlaylistFileExtension(ext) && FileExistsNoDialog(path))
-      LoadPlaylist(list, path, true);
-    else if (IsFolderPath(path))
-      AddFolder(list, path, {true, true, true, true});
-    else if (IsVideoExtension(ext) || IsAudioExtension(ext))
-      AddFile(list, path, 0, false, false, true);
+  bool folderAdded = false;
+  {
+    TQXUpdateBracket bracket(list.Items());
+    for (const auto& dropped : paths) {
+      const std::string path(TrimView(dropped));
+      const std::string ext = ExtractFileExt(path);
+      if (IsPlaylistFileExtension(ext) && FileExistsNoDialog(path)) {
+        LoadPlaylist(list, path, true);
+      } else if (IsFolderPath(path)) {
+        AddFolder(list, path, {true, true, true, true});
+        folderAdded = true;
+      } else if (IsVideoExtension(ext) || IsAudioExtension(ext)) {
+        AddFile(list, path, 0, false, false, true);
+      }
+    }
   }
+  // A dropped folder's files would otherwise keep their file names and no
+  // length for good.
+  if (folderAdded && list.MetadataMethod() == 0) list.RequestMetadata(-1, true, true);
 }
 
 bool PlayCurrentItem(TQXPlaylist& list, bool skipFailures, const std::function<bool(const std::string&)>& openMedia) {

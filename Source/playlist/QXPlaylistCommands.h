@@ -3,6 +3,7 @@
 // adds a folder, drops paths, plays an entry or searches the list. The window
 // itself (dialogs, drag and drop events) calls these.
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,16 @@ struct TAddFolderOptions {
 // Recurse), in name order. Playlist files become ordinary entries. Symbolic
 // links to folders are not followed, so a link cycle cannot recurse forever.
 void AddFolder(TQXPlaylist& List, const std::string& Folder, const TAddFolderOptions& Options);
+
+// A folder search that another thread watches and may stop.
+struct TFolderSearch {
+  std::atomic<int> Found{0};
+  std::atomic<bool> Cancel{false};
+};
+// The files AddFolder would append, in its order, without touching a list;
+// safe on any thread. A cancelled search returns what it found so far.
+std::vector<std::string> FindFolderFiles(const std::string& Folder, const TAddFolderOptions& Options,
+                                         TFolderSearch* Search = nullptr);
 // The Add Folder dialog's OK: the folder, then titles and lengths when they
 // are read on load.
 void AddFolderFromDialog(TQXPlaylist& List, const std::string& Folder, bool Subfolders, bool Video, bool Audio);

@@ -140,7 +140,7 @@ const std::vector<std::string_view>& SkinActionNames() {
       "SelectAllFiles", "DeselectAllFiles", "InvertSelectionFiles", "SelectDuplicatedFiles", "ReverseFiles",
       "RandomizeFiles", "SortFilesByName", "SortFilesByPath", "SortFilesBySize", "SortFilesByDate",
       "SortFilesByLength", "NewList", "LoadList", "SaveList", "ScrollUp", "ScrollDown", "FileProperties",
-      "CloseEqualizer", "EQ", "EQPresets", "OpenSubtitles", "CloseSubtitles"};
+      "CloseEqualizer", "EQ", "EQPresets", "OpenSubtitles", "CloseSubtitles", "AddURL"};
   return Names;
 }
 

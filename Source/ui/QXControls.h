@@ -101,6 +101,9 @@ class TQXGraphicControl {
   virtual void MouseDown(TQXMouseButton Button, uint8_t Shift, int X, int Y);
   virtual void MouseMove(uint8_t Shift, int X, int Y);
   virtual void MouseUp(TQXMouseButton Button, uint8_t Shift, int X, int Y);
+  // A press the window system counts as the second of a double click (it
+  // comes after that press's own MouseDown); by default one more press.
+  virtual void MouseDoubleClick(TQXMouseButton Button, uint8_t Shift, int X, int Y) { MouseDown(Button, Shift, X, Y); }
   virtual void MouseEnter();
   virtual void MouseLeave();
   // Wheel steps: positive away from the user.

@@ -44,11 +44,6 @@ int64_t MonotonicMs() {
   return Clock.elapsed();
 }
 
-uint8_t ShiftState(Qt::KeyboardModifiers M) {
-  return uint8_t((M & Qt::ShiftModifier ? ssShift : 0) | (M & Qt::ControlModifier ? ssCtrl : 0) |
-                 (M & Qt::AltModifier ? ssAlt : 0));
-}
-
 TQXMouseButton ButtonOf(Qt::MouseButton B) {
   return B == Qt::RightButton ? TQXMouseButton::Right : B == Qt::MiddleButton ? TQXMouseButton::Middle
                                                                                : TQXMouseButton::Left;
@@ -98,6 +93,11 @@ QRegion ScaledRegion(const TRegion& Shape, int Scale) {
 }
 
 }  // namespace
+
+uint8_t ShiftState(Qt::KeyboardModifiers M) {
+  return uint8_t((M & Qt::ShiftModifier ? ssShift : 0) | (M & Qt::ControlModifier ? ssCtrl : 0) |
+                 (M & Qt::AltModifier ? ssAlt : 0));
+}
 
 // --- TQXAnimationClock
 
@@ -508,8 +508,12 @@ void TQXFormEx::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TQXFormEx::mouseDoubleClickEvent(QMouseEvent* Event) {
-  // The window's own double click starts nothing; a control gets a second press.
-  if (ControlAt(ToClient(Event->position()))) mousePressEvent(Event);
+  // The window's own double click starts nothing.
+  const QPoint P = ToClient(Event->position());
+  TQXGraphicControl* C = FCapture ? FCapture : ControlAt(P);
+  if (!C) return;
+  FCapture = C;
+  C->MouseDoubleClick(ButtonOf(Event->button()), ShiftState(Event->modifiers()), P.x(), P.y());
 }
 
 void TQXFormEx::mouseMoveEvent(QMouseEvent* Event) {

@@ -29,6 +29,9 @@ namespace qx {
 
 class TQXForm;
 
+// Qt's modifier keys as the controls take them (ssShift, ssCtrl, ssAlt).
+uint8_t ShiftState(Qt::KeyboardModifiers Modifiers);
+
 // Runs Animate on the registered controls every 20 ms, and only while any is
 // registered: a stopped player uses no timer at all.
 class TQXAnimationClock : public QObject {

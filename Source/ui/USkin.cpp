@@ -11,6 +11,7 @@
 #include "QXControls.h"
 #include "QXMenu.h"
 #include "QXPictureControls.h"
+#include "QXPlaylistView.h"
 #include "QXSkinReader.h"
 #include "QXSkinResources.h"
 #include "QXTextControls.h"
@@ -263,9 +264,48 @@ bool TQXSkin::BuildWindow(const TSkinWindow& Window, TBuild& Build) {
     Form->SetShape(RegionFromAlpha(Form->Background()));
     Form->SetDesignSize(Form->ClientWidth(), Form->ClientHeight());
   }
+  if (Window.Id == TSkinWindowId::Playlist) BuildPlaylistView(*Form, Window, Build);
   for (const TSkinControl& C : Window.Controls)
     if (!BuildControl(*Form, C, Build)) return false;
   return true;
+}
+
+// Colours the skin leaves out keep what the view had. A skin without a menu
+// of its own for the list gives it the window's.
+void TQXSkin::BuildPlaylistView(TQXFormEx& Form, const TSkinWindow& Window, TBuild& Build) {
+  TQXPlaylistView* View = FWindows.PlaylistView;
+  if (!View) return;
+  const TSkinPlaylistView& L = Window.List;
+  auto Colour = [&](const std::optional<TRGB>& Given, TColor32& Out) {
+    if (Given) Out = Build.Colour(*this, *Given, Window.Group);
+  };
+  Colour(L.Color, View->TextColor);
+  Colour(L.BackColor, View->BackColor);
+  Colour(L.CurrentColor, View->TextCurrentColor);
+  Colour(L.SelectedColor, View->TextSelectedColor);
+  Colour(L.SelectionColor, View->SelectionColor);
+  if (!L.Font.empty()) View->Font.Face = L.Font;
+  View->List().SetTimeFormat(L.TimeFormat);
+  View->PopupMenu = L.MenuItems.empty() ? Window.Menu : L.MenuItems;
+  View->AutoHideScrollBar = L.AutoHideScrollBar;
+  View->ScrollBarWidth = L.ScrollBarWidth;
+  View->ScrollBarTopMargin = L.ScrollBarTopMargin;
+  View->ScrollBarBottomMargin = L.ScrollBarBottomMargin;
+  TQXScrollBar& Bar = View->ScrollBar;
+  Bar.NormalX = int16_t(L.NormalX);
+  Bar.NormalY = int16_t(L.NormalY);
+  Bar.PressedX = int16_t(L.PressedX);
+  Bar.PressedY = int16_t(L.PressedY);
+  Bar.HighlightedX = int16_t(L.HighlightedX);
+  Bar.HighlightedY = int16_t(L.HighlightedY);
+  Bar.SliderW = int16_t(L.ButtonW);
+  Bar.SliderH = int16_t(L.ButtonH);
+  Bar.Tile = ToTRect(L.Tile);
+  Bar.Border = L.BorderSize;
+  if (!Build.OptionalImage(*this, L.ScrollBar, Window.Group, Bar.Image)) Bar.Image.Delete();
+  if (!Build.OptionalImage(*this, L.DragDrop, Window.Group, View->DropImage)) View->DropImage.Delete();
+  Form.AddControl(View, L.Rect, akLeft | akTop | akRight | akBottom);
+  View->LookChanged();
 }
 
 bool TQXSkin::BuildControl(TQXFormEx& Form, const TSkinControl& C, TBuild& Build) {

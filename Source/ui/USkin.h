@@ -24,6 +24,7 @@ class QMenu;
 namespace qx {
 
 class TQXMenu;
+class TQXPlaylistView;
 class TQXVisuals;
 
 // The player's state the controls show when they are built.
@@ -62,6 +63,9 @@ struct TSkinWindows {
   TQXFormEx* Main = nullptr;
   TQXFormEx* Playlist = nullptr;
   TQXFormEx* Equalizer = nullptr;
+  // The list of the playlist window; it outlives skins, which only give it
+  // its look and place.
+  TQXPlaylistView* PlaylistView = nullptr;
 };
 
 // The video area the main window's description gives: where it sits in a
@@ -141,6 +145,7 @@ class TQXSkin {
   struct TBuild;
   bool BuildWindow(const TSkinWindow& Window, TBuild& Build);
   bool BuildControl(TQXFormEx& Form, const TSkinControl& C, TBuild& Build);
+  void BuildPlaylistView(TQXFormEx& Form, const TSkinWindow& Window, TBuild& Build);
   void BuildMenus(const TSkinDescription& Skin);
   void WireForm(TQXFormEx& Form, const TSkinWindow& Window);
   void PopupMenuAt(const std::string& Id, QPoint GlobalPos);

@@ -231,7 +231,7 @@ TEST_F(Controller, PlaylistActions) {
   EXPECT_TRUE(closer.Texts().empty());
 }
 
-// Window toggles flip the remembered visibility; dialogs not built yet say so.
+// Window toggles flip the remembered visibility.
 TEST_F(Controller, WindowsAndDialogs) {
   const bool shown = FMain->WindowVisible(TPlayerWindow::Playlist);
   Run("TOGGLEPLAYLIST");
@@ -240,10 +240,6 @@ TEST_F(Controller, WindowsAndDialogs) {
   EXPECT_EQ(FMain->WindowVisible(TPlayerWindow::Playlist), shown);
   Run("TOGGLEMAIN");
   EXPECT_EQ(FMain->Displays().Checked.at(TAction::ToggleMain), FMain->WindowVisible(TPlayerWindow::Main));
-  TDialogCloser closer;
-  for (const char* name : {"JUMPTOFILE"}) Run(name);
-  ASSERT_EQ(closer.Texts().size(), 1u);
-  for (const std::string& text : closer.Texts()) EXPECT_NE(text.find("not available yet"), std::string::npos) << text;
 }
 
 // The filters submenu lists the graph's elements while media is open and

@@ -84,7 +84,8 @@ TEST(PlaylistCommands, AddFolderWalksSubfoldersFirstInNameOrder) {
 }
 
 // Dropped playlists replace the list, folders and media files are added,
-// anything else is ignored.
+// anything else is ignored. A dropped media file asks for its own title and
+// length; a dropped folder's files are asked for all at once afterwards.
 TEST(PlaylistCommands, DroppedPathsAreSortedByKind) {
   qxtest::TTempDir dir;
   std::filesystem::create_directories(dir.File("Album 1.5"));
@@ -97,7 +98,7 @@ TEST(PlaylistCommands, DroppedPathsAreSortedByKind) {
                          dir.File("readme.txt")});
   EXPECT_EQ(FileNames(list), (TNames{dir.File("z.mp3"), dir.File("Album 1.5/t.flac.mp3"), dir.File("song.mp3")}));
   EXPECT_EQ(list.Items()[0].Caption, "Zürich");
-  EXPECT_EQ(log.Requests, (std::vector<TRequest>{{2, true, true}}));
+  EXPECT_EQ(log.Requests, (std::vector<TRequest>{{2, true, true}, {-1, true, true}}));
 }
 
 // With failures skipped, playing moves on until an entry opens or the list ends.

@@ -150,7 +150,7 @@ TEST(SkinLookups, ActionsChecksAndDynamicMenus) {
   EXPECT_EQ(ActionHandler("MUTE"), "Mute");
   EXPECT_EQ(ActionHandler("imute"), "IMute");
   EXPECT_EQ(ActionHandler("AlwaysOnTop"), "");
-  EXPECT_EQ(SkinActionNames().size(), 80u);
+  EXPECT_EQ(SkinActionNames().size(), 81u);  // with AddURL
   TPlayerFlags Flags;
   Flags.Muted = true;
   EXPECT_TRUE(InitialChecked("Mute", Flags));

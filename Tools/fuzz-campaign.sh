@@ -39,7 +39,7 @@ for target in "${targets[@]}"; do
   # libFuzzer prints these also when it stops at a finding.
   done_runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | awk '{print $2}')
   rate=$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' "$log" | awk '{print $2}')
-  done_seconds=$(awk -v r="${done_runs:-0}" -v s="${rate:-0}" 'BEGIN { printf "%d", s > 0 ? r / s : 0 }')
+  done_seconds=$(awk -v r="${done_runs:-0}" -v s="${rate:-0}" 'BEGIN { printf "%d", (s > 0 ? r / s : 0) }')
   verdict=ok
   [[ $status -ne 0 ]] && verdict=FINDING
   [[ -z "$done_runs" ]] && verdict="NOT RUN (see the log)"

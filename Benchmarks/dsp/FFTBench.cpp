@@ -1,7 +1,7 @@
 // Complex forward and inverse transforms of 512, 2048 and 8192 points: every
-// kernel set of ours (as the equaliser runs them, without reordering; unscaled
-// like FFTW's) beside
-// FFTW's single-precision plans made with FFTW_MEASURE.
+// kernel set of ours, unscaled like FFTW's, as the equaliser runs them (in the
+// kernels' own order) and as the analyser does (natural order, like FFTW's),
+// beside FFTW's single-precision plans made with FFTW_MEASURE.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -20,12 +20,12 @@ void FillRandom(qx::TComplex32* data, int n) {
   for (int i = 0; i < n; ++i) data[i] = {value(random), value(random)};
 }
 
-void OurTransform(benchmark::State& state, const qx::TFFTKernelSet* kernels, bool inverse) {
+void OurTransform(benchmark::State& state, const qx::TFFTKernelSet* kernels, bool inverse, bool natural) {
   const int log2n = static_cast<int>(state.range(0));
   qx::TQXFFT fft;
   fft.SetKernels(*kernels);
   fft.SetFFTSize(static_cast<qx::TQXFFTSize>(log2n - 1));
-  fft.SetReOrder(false);
+  fft.SetReOrder(natural);
   fft.SetScale(false);  // FFTW does not scale either
   FillRandom(fft.Data(), fft.FFTSizeInt());
   for (auto _ : state) {
@@ -68,9 +68,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 int RegisterAll() {
   for (const qx::TFFTKernelSet* kernels : qx::SupportedFFTKernels()) {
-    const std::string name = kernels->Name;
-    Sizes(benchmark::RegisterBenchmark(("FFT/forward/" + name).c_str(), OurTransform, kernels, false));
-    Sizes(benchmark::RegisterBenchmark(("FFT/inverse/" + name).c_str(), OurTransform, kernels, true));
+    for (bool natural : {false, true}) {
+      const std::string name = std::string(kernels->Name) + (natural ? "-natural" : "");
+      Sizes(benchmark::RegisterBenchmark(("FFT/forward/" + name).c_str(), OurTransform, kernels, false, natural));
+      Sizes(benchmark::RegisterBenchmark(("FFT/inverse/" + name).c_str(), OurTransform, kernels, true, natural));
+    }
   }
   Sizes(benchmark::RegisterBenchmark("FFT/forward/fftw", FftwTransform, FFTW_FORWARD));
   Sizes(benchmark::RegisterBenchmark("FFT/inverse/fftw", FftwTransform, FFTW_BACKWARD));

@@ -1,6 +1,6 @@
 // Any skin.xml loaded by the live loader into the player's windows, off
 // screen, beside the base skin's pictures: windows and controls of any size,
-// place and kind are built, composed at scale 1 and 2, and cleared again.
+// place and kind are built, composed at scale 1 or 2, and cleared again.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static qx::TQXPlayerWindows* Windows = new qx::TQXPlayerWindows;
   (void)App;
   WriteBytes(Folder + "skin.xml", std::string_view(reinterpret_cast<const char*>(Data), Size));
-  for (int Scale : {1, 2}) {
-    Windows->Group.SetScale(Scale);
-    Windows->Skin.LoadSkin(qx::LocateSkinPath(Folder), "copper");
-    for (qx::TQXFormEx* Form : {&Windows->Main, static_cast<qx::TQXFormEx*>(&Windows->Equalizer), &Windows->Playlist}) {
-      Form->SetClientSize(Form->ClientWidth() + 37, Form->ClientHeight() + 11);
-      Form->ComposeFace();
-    }
+  // One scale per input, picked by its length: both are covered, and each run
+  // loads the skin once.
+  Windows->Group.SetScale(1 + static_cast<int>(Size & 1));
+  Windows->Skin.LoadSkin(qx::LocateSkinPath(Folder), "copper");
+  for (qx::TQXFormEx* Form : {&Windows->Main, static_cast<qx::TQXFormEx*>(&Windows->Equalizer), &Windows->Playlist}) {
+    Form->SetClientSize(Form->ClientWidth() + 37, Form->ClientHeight() + 11);
+    Form->ComposeFace();
   }
   Windows->Skin.Clear();
   return 0;

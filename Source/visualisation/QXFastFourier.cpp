@@ -15,7 +15,7 @@ namespace fft {
 namespace {
 
 struct TTables {
-  std::array<std::vector<uint16_t>, MaxLog2 + 1> Order;
+  std::array<std::vector<uint16_t>, MaxLog2 + 1> Order, Bins;
   std::array<std::vector<TComplex32>, MaxLog2 + 1> W;
   std::array<std::vector<float>, MaxLog2 + 1> Cos2, Sin2;
   std::array<TPassTwiddles, MaxLog2 + 1> Pass{};
@@ -34,6 +34,12 @@ void BuildOrderTables(TTables& tables) {
     s = 2 * s - t;
     for (size_t j = s; j < s + a; ++j) ++order[j];
     tables.Order[log2n] = std::move(order);
+  }
+  for (unsigned log2n = 1; log2n <= MaxLog2; ++log2n) {
+    const std::vector<uint16_t>& order = tables.Order[log2n];
+    std::vector<uint16_t>& bins = tables.Bins[log2n];
+    bins.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) bins[order[k]] = static_cast<uint16_t>(k);
   }
 }
 
@@ -72,13 +78,21 @@ const TTables& Tables() {
 
 struct TPortablePass {
   static constexpr unsigned LeafLog2 = 2;
-  static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarForwardLeaf(x, log2n, t); }
-  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { ScalarInverseLeaf(x, log2n, t); }
-  static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
-    ForwardLeaf(a, log2n, t), ForwardLeaf(b, log2n, t);
+  template <unsigned Log2>
+  static void ForwardLeaf(TComplex32* x, const TPassTwiddles*) {
+    ScalarForwardLeaf<Log2>(x);
   }
-  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
-    InverseLeaf(a, log2n, t), InverseLeaf(b, log2n, t);
+  template <unsigned Log2, class TIO>
+  static void InverseLeaf(TComplex32* x, const TPassTwiddles*, const TIO& io) {
+    ScalarInverseLeaf<Log2>(x, io);
+  }
+  template <unsigned Log2>
+  static void ForwardLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles*) {
+    ScalarForwardLeaf<Log2>(a), ScalarForwardLeaf<Log2>(b);
+  }
+  template <unsigned Log2, class TIO>
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles*, const TIO& io) {
+    ScalarInverseLeaf<Log2>(a, io), ScalarInverseLeaf<Log2>(b, io);
   }
   static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, q, t); }
   static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, q, t); }
@@ -90,14 +104,7 @@ struct TPortablePass {
   }
 };
 
-void PortableScale(TComplex32* data, size_t count, float factor) {
-  for (size_t i = 0; i < count; ++i) {
-    data[i].Re *= factor;
-    data[i].Im *= factor;
-  }
-}
-
-const TFFTKernelSet kPortable{"portable", Forward<TPortablePass>, Inverse<TPortablePass>, PortableScale};
+const TFFTKernelSet kPortable{"portable", Forward<TPortablePass>, Inverse<TPortablePass>};
 
 // 64-byte alignment keeps every vector load of a power-of-two sub-array
 // inside one cache line.
@@ -112,6 +119,8 @@ void FreeBuffer(TComplex32* buffer) { ::operator delete(buffer, std::align_val_t
 }  // namespace
 
 const TPassTwiddles* PassTwiddles() { return Tables().Pass.data(); }
+
+const uint16_t* BinAt(unsigned log2n) { return Tables().Bins[log2n].data(); }
 
 }  // namespace fft
 
@@ -170,14 +179,8 @@ void TQXFFT::Forward() {
 
 void TQXFFT::Inverse() {
   const unsigned log2n = Log2Size();
-  const size_t n = size_t{1} << log2n;
-  if (FScale) FKernels->Scale(FData, n, 1.0f / static_cast<float>(n));
-  if (FReOrder) {
-    const uint16_t* order = OrderTable(log2n);
-    std::memcpy(FScratch, FData, n * sizeof(TComplex32));
-    for (size_t i = 0; i < n; ++i) FData[order[i]] = FScratch[i];
-  }
-  FKernels->Inverse(FData, log2n);
+  const float factor = FScale ? 1.0f / static_cast<float>(1u << log2n) : 1.0f;
+  FKernels->Inverse(FData, FScratch, log2n, FReOrder, factor);
 }
 
 void TQXFFT::Clear() { std::memset(FData, 0, sizeof(TComplex32) * MaxSize); }

@@ -39,27 +39,31 @@ struct TAVX2Ops {
   static __m256 Xor(__m256 a, __m256 b) { return _mm256_xor_ps(a, b); }
 };
 
-// Two leaves of 2^log2n <= 16 points at once, a in the low lanes and b in the
+// Two leaves of 2^Log2 <= 16 points at once, a in the low lanes and b in the
 // high ones: the leaves' 128-bit arithmetic at full width.
-template <bool Inverse>
-void LeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* tables) {
-  const unsigned registers = 1u << (log2n - 1);
-  __m256 r[8];
-  for (unsigned i = 0; i < registers; ++i) r[i] = _mm256_loadu2_m128(&b[2 * i].Re, &a[2 * i].Re);
-  sse::TLeaves<TAVX2Ops>::Run<Inverse>(r, log2n, tables);
+template <bool Inverse, unsigned Log2, class TIO>
+[[gnu::noinline, gnu::flatten]] void LeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables,
+                                              const TIO& io) {
+  constexpr unsigned registers = 1u << (Log2 - 1);
+  __m256 r[registers];
+  for (unsigned i = 0; i < registers; ++i)
+    r[i] = _mm256_set_m128(sse::LoadLeafInput(io, b + 2 * i), sse::LoadLeafInput(io, a + 2 * i));
+  sse::TLeaves<TAVX2Ops>::Run<Inverse, Log2>(r, tables);
   for (unsigned i = 0; i < registers; ++i) _mm256_storeu2_m128(&b[2 * i].Re, &a[2 * i].Re, r[i]);
 }
 
 struct TAVX2Pass : sse::TLeafPass<TAVX2Ops> {
-  static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
-    LeafPair<false>(a, b, log2n, t);
+  template <unsigned Log2>
+  static void ForwardLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles* t) {
+    LeafPair<false, Log2>(a, b, t, TInPlace{});
   }
-  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
-    LeafPair<true>(a, b, log2n, t);
+  template <unsigned Log2, class TIO>
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles* t, const TIO& io) {
+    LeafPair<true, Log2>(a, b, t, io);
   }
 };
 
-const TFFTKernelSet kAVX2{"avx2-fma", Forward<TAVX2Pass>, Inverse<TAVX2Pass>, TAVX2Pass::Scale};
+const TFFTKernelSet kAVX2{"avx2-fma", Forward<TAVX2Pass>, Inverse<TAVX2Pass>};
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 // linkage: no inline function compiled for AVX2 can stand in for the portable
 // one at link time.
 
+#include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "QXFastFourier.h"
@@ -26,6 +28,37 @@ struct TPassTwiddles {
 
 // Built once; index by log2 of the length.
 const TPassTwiddles* PassTwiddles();
+// BinAt(log2n)[e]: the bin the kernels leave in entry e (the inverse of the
+// order table).
+const uint16_t* BinAt(unsigned log2n);
+
+// Where the first step of an inverse transform, its leaves, find their
+// points. In place, the kernels' own order: each leaf loads from where it
+// computes (TInPlaceScaled multiplies as it loads, so that scaling costs no
+// sweep of its own). In natural order (TNaturalOrder) the transform runs in a
+// work array and its leaves load each bin from its natural entry of the
+// caller's array: the permutation happens on the way into registers instead of
+// in a sweep of its own. (The forward transform reorders in a sweep after the
+// kernels: its leaves storing into natural entries were slower, their stores
+// N/16 entries apart all landing in one cache set.)
+struct TInPlace {
+  static constexpr bool Natural = false, Scaled = false;
+  float Factor = 1;
+};
+
+struct TInPlaceScaled {
+  static constexpr bool Natural = false, Scaled = true;
+  float Factor;
+};
+
+struct TNaturalOrder {
+  static constexpr bool Natural = true, Scaled = true;
+  const TComplex32* Work;
+  const TComplex32* Spectrum;
+  const uint16_t* Bins;  // BinAt() of the length
+  float Factor;
+  const TComplex32* Place(const TComplex32* x) const { return Spectrum + Bins[x - Work]; }
+};
 
 namespace {
 
@@ -115,12 +148,36 @@ inline void Inverse4(TComplex32* x) {
   x[3] = AddI(e1, d);
 }
 
-inline void ScalarForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles*) {
-  return log2n == 1 ? Butterfly2(x) : Forward4(x);
+// A leaf's point as the leaves of an inverse transform load it.
+template <class TIO>
+inline TComplex32 LeafInput(const TIO& io, const TComplex32* x) {
+  if constexpr (TIO::Natural) {
+    const TComplex32 v = *io.Place(x);
+    return {v.Re * io.Factor, v.Im * io.Factor};
+  } else if constexpr (TIO::Scaled) {
+    return {x->Re * io.Factor, x->Im * io.Factor};
+  } else {
+    return *x;
+  }
 }
 
-inline void ScalarInverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles*) {
-  return log2n == 1 ? Butterfly2(x) : Inverse4(x);
+template <unsigned Log2>
+inline void ScalarForwardLeaf(TComplex32* x) {
+  if constexpr (Log2 == 1)
+    Butterfly2(x);
+  else
+    Forward4(x);
+}
+
+template <unsigned Log2, class TIO>
+inline void ScalarInverseLeaf(TComplex32* x, const TIO& io) {
+  TComplex32 r[1u << Log2];
+  for (size_t j = 0; j < std::size(r); ++j) r[j] = LeafInput(io, x + j);
+  if constexpr (Log2 == 1)
+    Butterfly2(r);
+  else
+    Inverse4(r);
+  for (size_t j = 0; j < std::size(r); ++j) x[j] = r[j];
 }
 
 // The butterflies and passes on vectors of TOps::Width complex values,
@@ -132,7 +189,7 @@ template <class TOps>
 struct TVectorPass {
   using V = typename TOps::TVector;
 
-  static void ForwardStep(V& a, V& b, V& c, V& d, V wc, V ws) {
+  [[gnu::always_inline]] static void ForwardStep(V& a, V& b, V& c, V& d, V wc, V ws) {
     const V t1 = a - c, it2 = TOps::TimesI(b - d);
     a = a + c;
     b = b + d;
@@ -140,7 +197,7 @@ struct TVectorPass {
     d = TOps::MulConj(t1 - it2, wc, ws);
   }
 
-  static void InverseStep(V& a, V& b, V& c, V& d, V wc, V ws) {
+  [[gnu::always_inline]] static void InverseStep(V& a, V& b, V& c, V& d, V wc, V ws) {
     const V u = TOps::MulConj(c, wc, ws), z = TOps::Mul(d, wc, ws);
     const V s = u + z, id = TOps::TimesI(u - z);
     c = a - s;
@@ -149,70 +206,81 @@ struct TVectorPass {
     b = b - id;
   }
 
-  static V Cos(const TPassTwiddles& t, size_t k) { return TOps::Load(t.Cos2 + 2 * k); }
-  static V Sin(const TPassTwiddles& t, size_t k) { return TOps::Load(t.Sin2 + 2 * k); }
+  [[gnu::always_inline]] static V Cos(const TPassTwiddles& t, size_t k) { return TOps::Load(t.Cos2 + 2 * k); }
+  [[gnu::always_inline]] static V Sin(const TPassTwiddles& t, size_t k) { return TOps::Load(t.Sin2 + 2 * k); }
 
-  // For k = 0, Width, ... below span: loads Count vectors stride floats apart
-  // from entry k on, runs Steps(r, k) on them and stores them back.
-  template <size_t Count, class TSteps>
-  static void Sweep(TComplex32* x, size_t span, size_t stride, TSteps Steps) {
-    float* f = reinterpret_cast<float*>(x);
-    for (size_t k = 0; k < span; k += TOps::Width) {
-      float* p = f + 2 * k;
-      V r[Count];
+  // Count vectors stride floats apart from entry k of x on, loaded and stored
+  // back.
+  template <size_t Count>
+  struct TPoints {
+    V r[Count];
+    [[gnu::always_inline]] TPoints(const TComplex32* x, size_t k, size_t stride) {
+      const float* p = reinterpret_cast<const float*>(x + k);
       for (size_t j = 0; j < Count; ++j) r[j] = TOps::Load(p + j * stride);
-      Steps(r, k);
+    }
+    [[gnu::always_inline]] void Store(TComplex32* x, size_t k, size_t stride) const {
+      float* p = reinterpret_cast<float*>(x + k);
       for (size_t j = 0; j < Count; ++j) TOps::Store(p + j * stride, r[j]);
+    }
+  };
+
+  // The passes need q (and for the double passes q / 2) to be a multiple of
+  // Width, which the recursion guarantees from its leaf length up. Each is
+  // inlined where its length is known (the compiler's growth limits would
+  // stop that among the recursion's many instantiations).
+  [[gnu::always_inline]] static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+    for (size_t k = 0; k < q; k += TOps::Width) {
+      TPoints<4> p(x, k, 2 * q);
+      ForwardStep(p.r[0], p.r[1], p.r[2], p.r[3], Cos(t, k), Sin(t, k));
+      p.Store(x, k, 2 * q);
     }
   }
 
-  // The passes need q (and for the double passes q / 2) to be a multiple of
-  // Width, which the recursion guarantees from its leaf length up.
-  static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
-    Sweep<4>(x, q, 2 * q, [&](V* r, size_t k) { ForwardStep(r[0], r[1], r[2], r[3], Cos(t, k), Sin(t, k)); });
-  }
-
-  static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
-    Sweep<4>(x, q, 2 * q, [&](V* r, size_t k) { InverseStep(r[0], r[1], r[2], r[3], Cos(t, k), Sin(t, k)); });
+  [[gnu::always_inline]] static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+    for (size_t k = 0; k < q; k += TOps::Width) {
+      TPoints<4> p(x, k, 2 * q);
+      InverseStep(p.r[0], p.r[1], p.r[2], p.r[3], Cos(t, k), Sin(t, k));
+      p.Store(x, k, 2 * q);
+    }
   }
 
   // ScalarForwardDoublePass on vectors: eight points of the same k in
   // registers, the second pass on the four of the first half.
-  static void ForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+  [[gnu::always_inline]] static void ForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer,
+                                                       const TPassTwiddles& inner) {
     const size_t h = q / 2;
-    Sweep<8>(x, h, q, [&](V* r, size_t k) {
+    for (size_t k = 0; k < h; k += TOps::Width) {
+      TPoints<8> p(x, k, q);
+      V* r = p.r;
       ForwardStep(r[0], r[2], r[4], r[6], Cos(outer, k), Sin(outer, k));
       ForwardStep(r[1], r[3], r[5], r[7], Cos(outer, k + h), Sin(outer, k + h));
       ForwardStep(r[0], r[1], r[2], r[3], Cos(inner, k), Sin(inner, k));
-    });
+      p.Store(x, k, q);
+    }
   }
 
-  static void InverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+  [[gnu::always_inline]] static void InverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer,
+                                                       const TPassTwiddles& inner) {
     const size_t h = q / 2;
-    Sweep<8>(x, h, q, [&](V* r, size_t k) {
+    for (size_t k = 0; k < h; k += TOps::Width) {
+      TPoints<8> p(x, k, q);
+      V* r = p.r;
       InverseStep(r[0], r[1], r[2], r[3], Cos(inner, k), Sin(inner, k));
       InverseStep(r[0], r[2], r[4], r[6], Cos(outer, k), Sin(outer, k));
       InverseStep(r[1], r[3], r[5], r[7], Cos(outer, k + h), Sin(outer, k + h));
-    });
-  }
-
-  static void Scale(TComplex32* data, size_t count, float factor) {
-    float* f = reinterpret_cast<float*>(data);
-    const size_t floats = 2 * count, step = 2 * TOps::Width;
-    const V scale = TOps::Splat(factor);
-    size_t i = 0;
-    for (; i + step <= floats; i += step) TOps::Store(f + i, TOps::Load(f + i) * scale);
-    for (; i < floats; ++i) f[i] *= factor;
+      p.Store(x, k, q);
+    }
   }
 };
 
 // TPass supplies ForwardPass(x, q, twiddles) and InversePass over the whole
 // array of length 4q; ForwardDoublePass(x, q, outer, inner) and
 // InverseDoublePass, the pass and the pass of the first half in one sweep (for
-// lengths of at least 2^(LeafLog2 + 2)); ForwardLeaf(x, log2n, tables) and
-// InverseLeaf for the lengths up to 2^LeafLog2 (at least 4); and
-// ForwardLeafPair(a, b, log2n, tables) and InverseLeafPair, the same leaf on
-// two separate arrays at once.
+// lengths of at least 2^(LeafLog2 + 2)); ForwardLeaf<Log2>(x, tables) and
+// InverseLeaf<Log2>(x, tables, io) for the lengths up to 2^LeafLog2 (at least
+// 4), the inverse one loading its points as io says (TInPlace); and
+// ForwardLeafPair<Log2>(a, b, tables) and InverseLeafPair(a, b, tables, io),
+// the same leaf on two separate arrays at once.
 //
 // F(N) = pass_N, then F(N/4) on the third and on the fourth quarter, then
 // F(N/2) on the first half, whose own pass joins pass_N in one sweep. The
@@ -230,7 +298,7 @@ template <class TPass, unsigned Log2>
 inline void ForwardFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables) {
   constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
-    TPass::ForwardLeafPair(a, b, Log2, tables);
+    TPass::template ForwardLeafPair<Log2>(a, b, tables);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
     TPass::ForwardPass(a, q, tables[Log2]);
     TPass::ForwardPass(b, q, tables[Log2]);
@@ -248,23 +316,23 @@ inline void ForwardFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* 
   }
 }
 
-template <class TPass, unsigned Log2>
-inline void InverseFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables) {
+template <class TPass, unsigned Log2, class TIO>
+inline void InverseFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* tables, const TIO& io) {
   constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
-    TPass::InverseLeafPair(a, b, Log2, tables);
+    TPass::template InverseLeafPair<Log2>(a, b, tables, io);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
-    InverseFixedPair<TPass, Log2 - 1>(a, b, tables);
-    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
-    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 1>(a, b, tables, io);
+    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables, io);
+    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables, io);
     TPass::InversePass(a, q, tables[Log2]);
     TPass::InversePass(b, q, tables[Log2]);
   } else {
-    InverseFixedPair<TPass, Log2 - 2>(a, b, tables);
-    InverseFixedPair<TPass, Log2 - 3>(a + q, a + q + q / 2, tables);
-    InverseFixedPair<TPass, Log2 - 3>(b + q, b + q + q / 2, tables);
-    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
-    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
+    InverseFixedPair<TPass, Log2 - 2>(a, b, tables, io);
+    InverseFixedPair<TPass, Log2 - 3>(a + q, a + q + q / 2, tables, io);
+    InverseFixedPair<TPass, Log2 - 3>(b + q, b + q + q / 2, tables, io);
+    InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables, io);
+    InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables, io);
     TPass::InverseDoublePass(a, q, tables[Log2], tables[Log2 - 1]);
     TPass::InverseDoublePass(b, q, tables[Log2], tables[Log2 - 1]);
   }
@@ -274,7 +342,7 @@ template <class TPass, unsigned Log2>
 inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
   constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
-    TPass::ForwardLeaf(x, Log2, tables);
+    TPass::template ForwardLeaf<Log2>(x, tables);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
     TPass::ForwardPass(x, q, tables[Log2]);
     ForwardFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
@@ -287,19 +355,19 @@ inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
   }
 }
 
-template <class TPass, unsigned Log2>
-inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables) {
+template <class TPass, unsigned Log2, class TIO>
+inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables, const TIO& io) {
   constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
-    TPass::InverseLeaf(x, Log2, tables);
+    TPass::template InverseLeaf<Log2>(x, tables, io);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
-    InverseFixed<TPass, Log2 - 1>(x, tables);
-    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
+    InverseFixed<TPass, Log2 - 1>(x, tables, io);
+    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables, io);
     TPass::InversePass(x, q, tables[Log2]);
   } else {
-    InverseFixed<TPass, Log2 - 2>(x, tables);
-    InverseFixedPair<TPass, Log2 - 3>(x + q, x + q + q / 2, tables);
-    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
+    InverseFixed<TPass, Log2 - 2>(x, tables, io);
+    InverseFixedPair<TPass, Log2 - 3>(x + q, x + q + q / 2, tables, io);
+    InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables, io);
     TPass::InverseDoublePass(x, q, tables[Log2], tables[Log2 - 1]);
   }
 }
@@ -325,14 +393,24 @@ inline void WithFixedLength(unsigned log2n, TFixed Fixed) {
   }
 }
 
+// The kernel set's entries (TFFTKernelSet).
 template <class TPass>
 void Forward(TComplex32* data, unsigned log2n) {
   WithFixedLength(log2n, [&](auto l) { ForwardFixed<TPass, l>(data, PassTwiddles()); });
 }
 
 template <class TPass>
-void Inverse(TComplex32* data, unsigned log2n) {
-  WithFixedLength(log2n, [&](auto l) { InverseFixed<TPass, l>(data, PassTwiddles()); });
+void Inverse(TComplex32* data, TComplex32* work, unsigned log2n, bool natural, float factor) {
+  WithFixedLength(log2n, [&](auto l) {
+    if (natural) {
+      InverseFixed<TPass, l>(work, PassTwiddles(), TNaturalOrder{work, data, BinAt(l), factor});
+      std::memcpy(data, work, sizeof(TComplex32) << l);
+    } else if (factor != 1.0f) {
+      InverseFixed<TPass, l>(data, PassTwiddles(), TInPlaceScaled{factor});
+    } else {
+      InverseFixed<TPass, l>(data, PassTwiddles(), TInPlace{});
+    }
+  });
 }
 
 }  // namespace

@@ -112,28 +112,45 @@ struct TLeaves {
     TStep::InverseStep(r[1], r[3], r[5], r[7], TLane::LaneTwiddles(t.Cos2 + 4), TLane::LaneTwiddles(t.Sin2 + 4));
   }
 
-  // A whole transform of 2^log2n <= 16 points in the lanes of r[0..].
-  template <bool Inverse>
-  static void Run(V* r, unsigned log2n, const TPassTwiddles* tables) {
-    switch (log2n) {
-      case 1: r[0] = Butterfly2(r[0]); break;
-      case 2: Inverse ? Inverse4(r[0], r[1]) : Forward4(r[0], r[1]); break;
-      case 3: Inverse ? Inverse8(r, tables[3]) : Forward8(r, tables[3]); break;
-      default: Inverse ? Inverse16(r, tables) : Forward16(r, tables);
-    }
+  // A whole transform of 2^Log2 <= 16 points in the lanes of r[0..].
+  template <bool Inverse, unsigned Log2>
+  static void Run(V* r, const TPassTwiddles* tables) {
+    if constexpr (Log2 == 1)
+      r[0] = Butterfly2(r[0]);
+    else if constexpr (Log2 == 2)
+      Inverse ? Inverse4(r[0], r[1]) : Forward4(r[0], r[1]);
+    else if constexpr (Log2 == 3)
+      Inverse ? Inverse8(r, tables[3]) : Forward8(r, tables[3]);
+    else
+      Inverse ? Inverse16(r, tables) : Forward16(r, tables);
   }
 };
 
 inline __m128 Load(const TComplex32* x) { return _mm_loadu_ps(&x->Re); }
 inline void Store(TComplex32* x, __m128 v) { _mm_storeu_ps(&x->Re, v); }
 
-// A whole transform of 2^log2n <= 16 points, loaded into registers once.
-template <bool Inverse>
-inline void Leaf(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
-  const unsigned registers = 1u << (log2n - 1);
-  __m128 r[8];
-  for (unsigned i = 0; i < registers; ++i) r[i] = Load(x + 2 * i);
-  TLeaves<TOps>::Run<Inverse>(r, log2n, tables);
+// LeafInput (QXFastFourierKernels.h) two points at a time.
+template <class TIO>
+inline __m128 LoadLeafInput(const TIO& io, const TComplex32* x) {
+  if constexpr (TIO::Natural) {
+    const __m128 low = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(io.Place(x))));
+    return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(io.Place(x + 1))) * _mm_set1_ps(io.Factor);
+  } else if constexpr (TIO::Scaled) {
+    return Load(x) * _mm_set1_ps(io.Factor);
+  } else {
+    return Load(x);
+  }
+}
+
+// A whole transform of 2^Log2 <= 16 points, loaded into registers once. Out
+// of line: the recursion calls each leaf from many places, and its passes,
+// which need their lengths known where they run, are the ones to inline.
+template <bool Inverse, unsigned Log2, class TIO>
+[[gnu::noinline, gnu::flatten]] void Leaf(TComplex32* x, const TPassTwiddles* tables, const TIO& io) {
+  constexpr unsigned registers = 1u << (Log2 - 1);
+  __m128 r[registers];
+  for (unsigned i = 0; i < registers; ++i) r[i] = LoadLeafInput(io, x + 2 * i);
+  TLeaves<TOps>::Run<Inverse, Log2>(r, tables);
   for (unsigned i = 0; i < registers; ++i) Store(x + 2 * i, r[i]);
 }
 
@@ -142,13 +159,21 @@ inline void Leaf(TComplex32* x, unsigned log2n, const TPassTwiddles* tables) {
 template <class TPassOps>
 struct TLeafPass : TVectorPass<TPassOps> {
   static constexpr unsigned LeafLog2 = 4;
-  static void ForwardLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { Leaf<false>(x, log2n, t); }
-  static void InverseLeaf(TComplex32* x, unsigned log2n, const TPassTwiddles* t) { Leaf<true>(x, log2n, t); }
-  static void ForwardLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
-    ForwardLeaf(a, log2n, t), ForwardLeaf(b, log2n, t);
+  template <unsigned Log2>
+  static void ForwardLeaf(TComplex32* x, const TPassTwiddles* t) {
+    Leaf<false, Log2>(x, t, TInPlace{});
   }
-  static void InverseLeafPair(TComplex32* a, TComplex32* b, unsigned log2n, const TPassTwiddles* t) {
-    InverseLeaf(a, log2n, t), InverseLeaf(b, log2n, t);
+  template <unsigned Log2, class TIO>
+  static void InverseLeaf(TComplex32* x, const TPassTwiddles* t, const TIO& io) {
+    Leaf<true, Log2>(x, t, io);
+  }
+  template <unsigned Log2>
+  static void ForwardLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles* t) {
+    ForwardLeaf<Log2>(a, t), ForwardLeaf<Log2>(b, t);
+  }
+  template <unsigned Log2, class TIO>
+  static void InverseLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles* t, const TIO& io) {
+    InverseLeaf<Log2>(a, t, io), InverseLeaf<Log2>(b, t, io);
   }
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 using TSSE2Pass = sse::TLeafPass<sse::TOps>;
 
-const TFFTKernelSet kSSE2{"sse2", Forward<TSSE2Pass>, Inverse<TSSE2Pass>, TSSE2Pass::Scale};
+const TFFTKernelSet kSSE2{"sse2", Forward<TSSE2Pass>, Inverse<TSSE2Pass>};
 
 }  // namespace
 

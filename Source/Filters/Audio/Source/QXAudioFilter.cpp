@@ -502,6 +502,9 @@ struct GstQXAudioFilter {
   GstBaseTransform Parent;
   qx::TQXAudioFilter* Filter;
   GPtrArray* Inputs;  // the request pads, by stream index (owned by the element)
+  // Set by a switch: the newly active input's stored events still have to
+  // reach the element's sink pad, from its own streaming thread.
+  std::atomic<bool> ResendSticky;
 };
 
 struct GstQXAudioFilterClass {
@@ -596,6 +599,11 @@ GstPad* InputPad(GstQXAudioFilter* self, int index) {
   return pad;
 }
 
+void NoteInputFormat(qx::TQXAudioFilter* filter, int index, GstCaps* caps) {
+  if (gst_caps_get_size(caps) > 0)
+    filter->InputConnected(index, qx::MediaTypeFromStructure(gst_caps_get_structure(caps, 0)));
+}
+
 void TakeStreamFacts(qx::TQXAudioFilter* filter, int index, GstEvent* event) {
   if (GST_EVENT_TYPE(event) == GST_EVENT_TAG) {
     GstTagList* tags = nullptr;
@@ -614,9 +622,40 @@ void TakeStreamFacts(qx::TQXAudioFilter* filter, int index, GstEvent* event) {
   } else if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
     GstCaps* caps = nullptr;
     gst_event_parse_caps(event, &caps);
-    if (gst_caps_get_size(caps) > 0)
-      filter->InputConnected(index, qx::MediaTypeFromStructure(gst_caps_get_structure(caps, 0)));
+    NoteInputFormat(filter, index, caps);
   }
+}
+
+// A stream counts from the moment it is linked: its format is known then
+// (decoders expose their pads with it), long before its first buffer
+// arrives on a busy machine.
+GstPadLinkReturn InputLinked(GstPad* pad, GstObject* parent, GstPad* peer) {
+  if (GstCaps* caps = gst_pad_get_current_caps(peer)) {
+    NoteInputFormat(FilterOf(parent), InputIndexOf(pad), caps);
+    gst_caps_unref(caps);
+  }
+  return GST_PAD_LINK_OK;
+}
+
+// The first data of a newly active input is preceded by the events stored on
+// its pad that come before it (stream start, format, segment, tags). Sending
+// them here, on the input's streaming thread, keeps their order and never
+// waits for a stream lock that thread holds.
+void ResendStickyBefore(GstQXAudioFilter* self, GstPad* input, GstEventType Next) {
+  if (!self->ResendSticky.exchange(false)) return;
+  struct TResend {
+    GstPad* Sink;
+    GstEventType Next;
+  } resend{GST_BASE_TRANSFORM_SINK_PAD(self), Next};
+  gst_pad_sticky_events_foreach(
+      input,
+      [](GstPad*, GstEvent** event, gpointer data) -> gboolean {
+        const auto* target = static_cast<TResend*>(data);
+        if (GST_EVENT_TYPE(*event) >= target->Next) return FALSE;
+        gst_pad_send_event(target->Sink, gst_event_ref(*event));
+        return TRUE;
+      },
+      &resend);
 }
 
 GstFlowReturn InputChain(GstPad* pad, GstObject* parent, GstBuffer* buffer) {
@@ -625,6 +664,7 @@ GstFlowReturn InputChain(GstPad* pad, GstObject* parent, GstBuffer* buffer) {
     gst_buffer_unref(buffer);
     return GST_FLOW_OK;
   }
+  ResendStickyBefore(self, pad, GST_EVENT_CUSTOM_DOWNSTREAM_STICKY);
   return gst_pad_chain(GST_BASE_TRANSFORM_SINK_PAD(self), buffer);
 }
 
@@ -632,7 +672,11 @@ gboolean InputEvent(GstPad* pad, GstObject* parent, GstEvent* event) {
   GstQXAudioFilter* self = SelfOf(parent);
   const int index = InputIndexOf(pad);
   TakeStreamFacts(self->Filter, index, event);
-  if (self->Filter->IsActiveInput(index)) return gst_pad_send_event(GST_BASE_TRANSFORM_SINK_PAD(self), event);
+  if (self->Filter->IsActiveInput(index)) {
+    if (GST_EVENT_IS_SERIALIZED(event) && GST_EVENT_TYPE(event) != GST_EVENT_FLUSH_STOP)
+      ResendStickyBefore(self, pad, GST_EVENT_TYPE(event));
+    return gst_pad_send_event(GST_BASE_TRANSFORM_SINK_PAD(self), event);
+  }
   // Accepted, so that sticky events stay stored on this pad for a switch.
   gst_event_unref(event);
   return TRUE;
@@ -654,6 +698,7 @@ GstPad* RequestInput(GstElement* element, GstPadTemplate* templ, const gchar*, c
   gst_pad_set_chain_function(pad, InputChain);
   gst_pad_set_event_function(pad, InputEvent);
   gst_pad_set_query_function(pad, InputQuery);
+  gst_pad_set_link_function(pad, InputLinked);
   GST_PAD_SET_PROXY_CAPS(pad);
   GST_OBJECT_LOCK(self);
   g_ptr_array_add(self->Inputs, gst_object_ref(pad));
@@ -700,14 +745,8 @@ void SwitchInput(GstQXAudioFilter* self, int index) {
   GstPad* sink = GST_BASE_TRANSFORM_SINK_PAD(self);
   gst_pad_send_event(sink, gst_event_new_flush_start());
   self->Filter->SetActiveInput(index);
+  self->ResendSticky = true;
   gst_pad_send_event(sink, gst_event_new_flush_stop(FALSE));
-  gst_pad_sticky_events_foreach(
-      input,
-      [](GstPad*, GstEvent** event, gpointer target) -> gboolean {
-        gst_pad_send_event(GST_PAD(target), gst_event_ref(*event));
-        return TRUE;
-      },
-      sink);
   if (seekable) {
     gst_element_seek(pipeline, rate, GST_FORMAT_TIME,
                      static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,

@@ -179,6 +179,8 @@ void TfrmMain::ReadConfiguration() {
   FFirstStart = !config.FindNode("windows");
   ReadRuntimeSettings(config, FSettings);
   FForms->Group.SnapBuffer = FSettings.DockingDistance;
+  FForms->PlaylistView.SetShowNumbers(config.ReadBool(keys::Playlist, keys::ShowItemNumber, true));
+  FForms->PlaylistView.SetShowLength(config.ReadBool(keys::Playlist, keys::ShowItemLength, true));
   SetPlaybackThreadPriority(FSettings.ThreadPriority);
   RegisterFileTypes(config);
   for (TPlayerWindow window : ReadOrder) {

@@ -426,6 +426,8 @@ void TPlaylistPage::Apply(TfrmMain& Main, TQXConfig& Store) {
   Main.Playlist().SetMetadataMethod(options.MetadataMethod);
   // Titles read from now on follow the new pattern.
   if (formatChanged) Main.StartTitleJobs();
+  Main.Windows().PlaylistView.SetShowNumbers(FShowNumber->isChecked());
+  Main.Windows().PlaylistView.SetShowLength(FShowLength->isChecked());
   Store.WriteBool(keys::Playlist, keys::ShowItemNumber, FShowNumber->isChecked());
   Store.WriteBool(keys::Playlist, keys::ShowItemLength, FShowLength->isChecked());
   Store.WriteString(keys::TitleFormatting, "", options.TitleFormat);

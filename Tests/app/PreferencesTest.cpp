@@ -235,6 +235,23 @@ TEST_F(Preferences, TaskbarSwitchActsAtOnce) {
   EXPECT_EQ(Stored("general/showin", "taskbar"), "1");
 }
 
+// The playlist's number and length columns follow their switches at once.
+TEST_F(Preferences, PlaylistColumnsActAtOnce) {
+  FMain->Start({});
+  ProcessEvents(50);
+  Open();
+  ShowPage("Playlist");
+  for (const char* column : {"Show item number", "Show item length"}) {
+    QAbstractButton* box = Control<QAbstractButton>(column);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  }
+  Click("&Apply");
+  EXPECT_FALSE(FMain->Windows().PlaylistView.ShowNumbers());
+  EXPECT_FALSE(FMain->Windows().PlaylistView.ShowLength());
+  EXPECT_EQ(Stored("playlist", "shownumber"), "0");
+}
+
 // A checked file type is stored by Ok but the desktop's associations change
 // only when the player starts again.
 TEST_F(Preferences, FileTypeActsAtTheNextStart) {

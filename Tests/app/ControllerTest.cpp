@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "WindowTestSupport.h"
 #include "MediaFixtures.h"
 #include "QXConfig.h"
 #include "QXImageCodecs.h"
@@ -50,17 +51,6 @@ namespace {
 
 using namespace qx;
 using namespace qxtest;
-
-// Processes events until Condition holds or TimeoutMs passes.
-bool Pump(const std::function<bool()>& Condition, int TimeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Condition()) {
-    if (clock.elapsed() > TimeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // Closes every modal dialog that opens while it lives, keeping their texts.
 class TDialogCloser {
@@ -659,11 +649,3 @@ TEST(GlobalKeys, GrabAndRefusal) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // An X server of our own: the window tests running beside this one click
-  // and type on theirs.
-  const TPrivateDisplay display;
-  TQXApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -26,6 +26,7 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "WindowTestSupport.h"
 #include "MediaFixtures.h"
 #include "QXPlaylistCommands.h"
 #include "QXPlaylistUtils.h"
@@ -350,11 +351,3 @@ TEST_F(FileProperties, EmbeddedCoverShown) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // An X server of our own, so that the clicks and keys of window tests
-  // running beside this one never land in the dialog.
-  const qxtest::TPrivateDisplay display;
-  qx::TQXApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "AppTestSupport.h"
+#include "WindowTestSupport.h"
 #include "MediaFixtures.h"
 #include "QXPlayerWindows.h"
 #include "QXPlaylistCommands.h"
@@ -31,16 +32,6 @@ namespace {
 
 using namespace qx;
 using namespace qxtest;
-
-bool Pump(const std::function<bool()>& Condition, int TimeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Condition()) {
-    if (clock.elapsed() > TimeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // The file the player's pipeline reads, from its source element.
 std::string PlayingFile(TQXMediaPlayer& Player) {
@@ -201,9 +192,3 @@ TEST(AddURL, StreamAddresses) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  const TPrivateDisplay display;
-  TQXApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

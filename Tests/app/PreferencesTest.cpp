@@ -27,6 +27,7 @@
 #include <set>
 
 #include "AppTestSupport.h"
+#include "WindowTestSupport.h"
 #include "MediaFixtures.h"
 #include "QXConfig.h"
 #include "QXGraphBuilder.h"
@@ -476,11 +477,3 @@ TEST_F(PreferencesWithPlugins, PluginPages) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // An X server of our own: the window tests running beside this one click
-  // and type on theirs.
-  const TPrivateDisplay display;
-  TQXApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "AppTestSupport.h"
+#include "WindowTestSupport.h"
 #include "MediaFixtures.h"
 #include "QXPlayerWindows.h"
 #include "QXPlaylistCommands.h"
@@ -33,16 +34,6 @@ namespace {
 
 using namespace qx;
 using namespace qxtest;
-
-bool Pump(const std::function<bool()>& Condition, int TimeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Condition()) {
-    if (clock.elapsed() > TimeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 void Wait(int Ms) { Pump([] { return false; }, Ms); }
 
@@ -393,9 +384,3 @@ TEST(SubtitlePlace, Table) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  const TPrivateDisplay display;
-  TQXApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "AppTestSupport.h"
+#include "WindowTestSupport.h"
 #include "MediaFixtures.h"
 #include "RadioServer.h"
 #include "UError.h"
@@ -299,9 +300,3 @@ TEST_F(RadioPlayback, OpenURLPlaysAStream) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  const TPrivateDisplay display;
-  TQXApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

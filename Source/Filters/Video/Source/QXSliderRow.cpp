@@ -1,6 +1,10 @@
 #include "QXSliderRow.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QGridLayout>
+#include <QVBoxLayout>
 
 namespace qx {
 
@@ -27,6 +31,20 @@ TSliderRow AddSliderRow(QGridLayout& Grid, int Row, const QString& Caption, int 
   Grid.addWidget(row.Slider, Row, 1);
   Grid.addWidget(row.Value, Row, 2);
   return row;
+}
+
+void AddDialogButtons(QDialog& Dialog, QWidget* Body, std::function<void()> OnDefault) {
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
+  buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
+  QPushButton* reset = buttons->addButton("&Default", QDialogButtonBox::ResetRole);
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+  QObject::connect(reset, &QPushButton::clicked, &Dialog, std::move(OnDefault));
+  auto* layout = new QVBoxLayout(&Dialog);
+  layout->addWidget(Body);
+  layout->addWidget(buttons);
 }
 
 }  // namespace qx

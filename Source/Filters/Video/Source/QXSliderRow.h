@@ -3,10 +3,13 @@
 // showing the slider's value (with a suffix), added to a grid.
 
 #include <QLabel>
+#include <functional>
 #include <QSlider>
 #include <QString>
 
+class QDialog;
 class QGridLayout;
+class QWidget;
 
 namespace qx {
 
@@ -20,5 +23,9 @@ struct TSliderRow {
 // Adds the row at Row of Grid; the value label follows the slider.
 TSliderRow AddSliderRow(QGridLayout& Grid, int Row, const QString& Caption, int Minimum, int Maximum,
                         const QString& Suffix = {});
+
+// Lays Body out above the Ok, Cancel and Default buttons of Dialog; Default
+// calls OnDefault.
+void AddDialogButtons(QDialog& Dialog, QWidget* Body, std::function<void()> OnDefault);
 
 }  // namespace qx

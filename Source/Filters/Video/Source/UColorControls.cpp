@@ -42,17 +42,7 @@ TfrmColorControls::TfrmColorControls(IQXVideoFilterInterface* Filter, GstColorBa
   FPages = new QTabWidget;
   FPages->addTab(BuildSoftwarePage(), "Software");
   FPages->addTab(BuildHardwarePage(), "Hardware");
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
-  buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
-  QPushButton* reset = buttons->addButton("&Default", QDialogButtonBox::ResetRole);
-  ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(reset, &QPushButton::clicked, this, [this] { Default(); });
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(FPages);
-  layout->addWidget(buttons);
+  AddDialogButtons(*this, FPages, [this] { Default(); });
   // A page that can do nothing is not the one to open on.
   FPages->setCurrentIndex(FBalance ? 1 : 0);
 }

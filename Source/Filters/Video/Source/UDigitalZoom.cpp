@@ -41,17 +41,7 @@ TfrmDigitalZoom::TfrmDigitalZoom(TQXMediaPlayer& Player, std::function<void()> C
   for (QSlider* slider : {FHorizontal.Slider, FVertical.Slider, FOffsetX.Slider, FOffsetY.Slider})
     connect(slider, &QSlider::valueChanged, this, [this, slider](int Position) { SliderChanged(slider, Position); });
 
-  auto* buttons = new QDialogButtonBox;
-  QPushButton* ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
-  buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
-  QPushButton* reset = buttons->addButton("&Default", QDialogButtonBox::ResetRole);
-  ok->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(reset, &QPushButton::clicked, this, [this] { Default(); });
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(FPages);
-  layout->addWidget(buttons);
+  AddDialogButtons(*this, FPages, [this] { Default(); });
 }
 
 void TfrmDigitalZoom::SliderChanged(QSlider* Source, int Position) {

@@ -223,8 +223,10 @@ void TKeys::ClearGlobalKeys() {
   FGrabbed.clear();
 }
 
+// Empty tables mean the keys were never read: the stored preset is kept. A
+// table of global keys alone is saved, or they would be lost at exit.
 void TKeys::SaveKeys(TQXConfig& Store) const {
-  if (FWindowKeys.empty()) return;
+  if (FWindowKeys.empty() && FGlobalKeys.empty()) return;
   Store.Clear(keys::HotKeysDefault);
   pugi::xml_node preset = Store.FindNode(keys::HotKeysDefault, true);
   for (const TKeyBinding& binding : FWindowKeys) AppendBinding(preset, binding, false);

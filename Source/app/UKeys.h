@@ -72,7 +72,7 @@ class TKeys {
   void ClearKeys() { FWindowKeys.clear(); }
   // Releases every grab, then empties the table.
   void ClearGlobalKeys();
-  // Writes the "default" preset; an empty window table leaves it untouched.
+  // Writes the "default" preset; with both tables empty it stays untouched.
   void SaveKeys(TQXConfig& Store) const;
 
   const std::vector<TKeyBinding>& WindowKeys() const { return FWindowKeys; }

@@ -193,6 +193,24 @@ TEST(Keys, LoadAndSave) {
   EXPECT_NE(saved.find("action=\"PlaySelected\" key=\"13\" shift=\"0\""), std::string::npos) << saved;
   EXPECT_NE(saved.find("action=\"VolumeUp\" key=\"38\" shift=\"5\" global=\"true\""), std::string::npos) << saved;
   EXPECT_FALSE(TKeys().LoadKeysFromXML(dir.File("missing.xml"), "default"));
+
+  // Global keys without any window key survive the save; nothing read, nothing written.
+  qxtest::WriteFile(file,
+                    "<Quavix3.Configuration><hotkeys><default>"
+                    "<hotkey action='VolumeUp' key='38' shift='5' global='true'/>"
+                    "</default></hotkeys></Quavix3.Configuration>");
+  TKeys globalOnly;
+  globalOnly.LoadKeysFromXML(file, "default");
+  globalOnly.AddGlobalKey("VolumeDown", "40", "5");
+  ASSERT_TRUE(globalOnly.WindowKeys().empty());
+  {
+    TQXConfig store(file, ConfigRoot);
+    TKeys().SaveKeys(store);
+    globalOnly.SaveKeys(store);
+  }
+  TKeys reloaded;
+  reloaded.LoadKeysFromXML(file, "default");
+  EXPECT_EQ(reloaded.GlobalKeys().size(), 2u);
 }
 
 // Every bindable action resolves, and virtual keys map to X symbols and back.

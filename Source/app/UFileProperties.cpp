@@ -60,7 +60,7 @@ class TDigitsOnly : public QObject {
 enum class TEditor { Edit, List, EditableList, Memo };
 enum class TItems { None, ID3Genres, AVIProducts, AVIGenres };
 
-struct TFieldSpec {
+struct TFieldLayout {
   const char* Caption;
   TEditor Kind = TEditor::Edit;
   int Limit = 0;  // characters; 0 = none
@@ -85,7 +85,7 @@ std::vector<std::string*> FieldsOf(TVorbisFields& F) {
   return {&F.Track, &F.Title, &F.Artist, &F.Album, &F.Date, &F.Genre, &F.Comment};
 }
 
-const std::vector<TFieldSpec> kID3v1Fields = {
+const std::vector<TFieldLayout> kID3v1Fields = {
     {"Track #", TEditor::Edit, ID3v1TrackLength, true},
     {"Title", TEditor::Edit, ID3v1TextLength},
     {"Artist", TEditor::Edit, ID3v1TextLength},
@@ -95,7 +95,7 @@ const std::vector<TFieldSpec> kID3v1Fields = {
     {"Comment", TEditor::Edit, ID3v1TextLength},
 };
 
-const std::vector<TFieldSpec> kID3v2Fields = {
+const std::vector<TFieldLayout> kID3v2Fields = {
     {"Track #", TEditor::Edit, 250, true},
     {"Title", TEditor::Edit, 250},
     {"Artist", TEditor::Edit, 250},
@@ -110,7 +110,7 @@ const std::vector<TFieldSpec> kID3v2Fields = {
     {"Encoded By", TEditor::Edit, 250},
 };
 
-const std::vector<TFieldSpec> kAVIFields = {
+const std::vector<TFieldLayout> kAVIFields = {
     {"Title"},
     {"Director"},
     {"Copyright"},
@@ -123,7 +123,7 @@ const std::vector<TFieldSpec> kAVIFields = {
     {"Comments", TEditor::Memo},
 };
 
-const std::vector<TFieldSpec> kVorbisFields = {
+const std::vector<TFieldLayout> kVorbisFields = {
     {"Track #", TEditor::Edit, 0, true},
     {"Title"},
     {"Artist"},
@@ -165,8 +165,8 @@ QStringList ItemsOf(TItems Items) {
   return {};
 }
 
-QWidget* MakeEditor(const TFieldSpec& Spec, QObject* DigitsFilter, const std::function<void()>& Changed) {
-  switch (Spec.Kind) {
+QWidget* MakeEditor(const TFieldLayout& Field, QObject* DigitsFilter, const std::function<void()>& Changed) {
+  switch (Field.Kind) {
     case TEditor::Memo: {
       auto* memo = new QPlainTextEdit;
       memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -177,18 +177,18 @@ QWidget* MakeEditor(const TFieldSpec& Spec, QObject* DigitsFilter, const std::fu
     case TEditor::List:
     case TEditor::EditableList: {
       auto* list = new QComboBox;
-      list->setEditable(Spec.Kind == TEditor::EditableList);
+      list->setEditable(Field.Kind == TEditor::EditableList);
       list->setInsertPolicy(QComboBox::NoInsert);
-      list->addItems(ItemsOf(Spec.Items));
-      list->setCurrentIndex(Spec.Kind == TEditor::List ? 0 : -1);
+      list->addItems(ItemsOf(Field.Items));
+      list->setCurrentIndex(Field.Kind == TEditor::List ? 0 : -1);
       QObject::connect(list, &QComboBox::currentTextChanged, Changed);
       return list;
     }
     case TEditor::Edit: break;
   }
   auto* edit = new QLineEdit;
-  if (Spec.Limit > 0) edit->setMaxLength(Spec.Limit);
-  if (Spec.Digits) edit->installEventFilter(DigitsFilter);
+  if (Field.Limit > 0) edit->setMaxLength(Field.Limit);
+  if (Field.Digits) edit->installEventFilter(DigitsFilter);
   QObject::connect(edit, &QLineEdit::textChanged, Changed);
   return edit;
 }
@@ -404,7 +404,7 @@ void TfrmFileProperties::BuildAudioPage() {
 namespace {
 
 TTagPageControls BuildTagPage(QTabWidget& Pages, const QString& Tab, const QString& Group, const QString& Box,
-                              const std::vector<TFieldSpec>& Specs, const QString& CopyCaption,
+                              const std::vector<TFieldLayout>& Fields, const QString& CopyCaption,
                               QObject* DigitsFilter, const std::function<void()>& Changed) {
   TTagPageControls page;
   auto* tab = new QWidget;
@@ -415,9 +415,9 @@ TTagPageControls BuildTagPage(QTabWidget& Pages, const QString& Tab, const QStri
   layout->addWidget(page.Present);
   page.Fields = new QWidget;
   auto* form = new QFormLayout(page.Fields);
-  for (const TFieldSpec& spec : Specs) {
-    page.Editors.push_back(MakeEditor(spec, DigitsFilter, Changed));
-    form->addRow(spec.Caption, page.Editors.back());
+  for (const TFieldLayout& field : Fields) {
+    page.Editors.push_back(MakeEditor(field, DigitsFilter, Changed));
+    form->addRow(field.Caption, page.Editors.back());
   }
   page.Fields->setEnabled(false);
   layout->addWidget(page.Fields);

@@ -130,7 +130,7 @@ QVariantMap TQXMprisPlayer::Metadata() const {
   if (FMain.Player().GetState() == StateClosed) return map;
   map["mpris:length"] = ToMicroseconds(media.Duration);
   map["xesam:title"] = QString::fromStdString(FMain.TitleText());
-  const TTrackTags& tags = TagsOf(media.FileName);
+  const TTrackTags& tags = TagsOf(media);
   if (!tags.Artist.isEmpty()) map["xesam:artist"] = QStringList{tags.Artist};
   if (!tags.Album.isEmpty()) map["xesam:album"] = tags.Album;
   if (!tags.ArtUrl.isEmpty()) map["mpris:artUrl"] = tags.ArtUrl;
@@ -142,14 +142,14 @@ QVariantMap TQXMprisPlayer::Metadata() const {
   return map;
 }
 
-const TQXMprisPlayer::TTrackTags& TQXMprisPlayer::TagsOf(const std::string& FileName) const {
-  if (FileName == FTags.FileName) return FTags;
-  FTags = {FileName, {}, {}, {}};
-  if (FileName.empty() || FileName.find("://") != std::string::npos) return FTags;
-  const TTitleValues values = ReadTitleValues(FileName);
+const TQXMprisPlayer::TTrackTags& TQXMprisPlayer::TagsOf(const TMediaInformation& Media) const {
+  if (Media.FileName == FTags.FileName && Media.Title == FTags.Title) return FTags;
+  FTags = {Media.FileName, Media.Title, {}, {}, {}};
+  if (Media.FileName.empty() || Media.FileName.find("://") != std::string::npos) return FTags;
+  const TTitleValues values = ReadTitleValues(Media.FileName);
   FTags.Artist = QString::fromStdString(values.Artist);
   FTags.Album = QString::fromStdString(values.Album);
-  FTags.ArtUrl = CoverArtUrl(FileName);
+  FTags.ArtUrl = CoverArtUrl(Media.FileName);
   return FTags;
 }
 

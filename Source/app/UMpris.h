@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <string>
 
+#include "UTypes.h"
+
 namespace qx {
 
 class TfrmMain;
@@ -111,11 +113,13 @@ class TQXMprisPlayer : public QDBusAbstractAdaptor {
  private:
   QVariantMap Snapshot() const;
   // The tags of the media, read once per file.
+  // Read once per file and title: a tag edit retitles the open media, and
+  // the tags are read again.
   struct TTrackTags {
-    std::string FileName;
+    std::string FileName, Title;
     QString Artist, Album, ArtUrl;
   };
-  const TTrackTags& TagsOf(const std::string& FileName) const;
+  const TTrackTags& TagsOf(const TMediaInformation& Media) const;
 
   TfrmMain& FMain;
   mutable TTrackTags FTags;

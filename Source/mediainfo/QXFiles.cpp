@@ -43,10 +43,12 @@ bool TQXCustomFile::OpenDescriptor(int flags) {
 
 TQXFile::TQXFile(std::string fileName, bool overwrite, uint8_t openMode)
     : TQXCustomFile(std::move(fileName), overwrite, openMode) {
-  if (IsRegularFile(FFileName))
-    OpenDescriptor(AccessFlags(FOpenMode));
-  else
+  if (!IsRegularFile(FFileName)) {
     FLastError = ENOENT;
+    return;
+  }
+  struct stat st {};
+  if (OpenDescriptor(AccessFlags(FOpenMode)) && fstat(FHandle, &st) == 0) FSize = st.st_size;
 }
 
 bool TQXFile::Read(void* buffer, size_t count) {
@@ -55,34 +57,58 @@ bool TQXFile::Read(void* buffer, size_t count) {
     if (FOpened) FLastError = EINVAL;
     return false;
   }
-  auto* out = static_cast<char*>(buffer);
-  while (FBytesMoved < count) {
-    const ssize_t n = read(FHandle, out + FBytesMoved, count - FBytesMoved);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      FLastError = errno;
-      return false;
-    }
-    if (n == 0) break;
-    FBytesMoved += static_cast<size_t>(n);
-  }
+  if (!ReadBuffered(static_cast<char*>(buffer), count)) return false;
   FLastError = 0;
   return true;
+}
+
+bool TQXFile::ReadBuffered(char* out, size_t count) {
+  while (FBytesMoved < count) {
+    const size_t copied = CopyFromBuffer(out + FBytesMoved, count - FBytesMoved);
+    FBytesMoved += copied;
+    FPosition += static_cast<int64_t>(copied);
+    if (copied == 0 && !FillBuffer()) return false;
+    if (copied == 0 && FBuffer.empty()) break;  // the end of the file
+  }
+  return true;
+}
+
+size_t TQXFile::CopyFromBuffer(char* out, size_t count) {
+  const int64_t offset = FPosition - FBufferStart;
+  if (offset < 0 || offset >= static_cast<int64_t>(FBuffer.size())) return 0;
+  const size_t copied = std::min(count, FBuffer.size() - static_cast<size_t>(offset));
+  std::memcpy(out, FBuffer.data() + offset, copied);
+  return copied;
+}
+
+bool TQXFile::FillBuffer() {
+  constexpr size_t kBufferSize = 16 * 1024;
+  FBuffer.resize(kBufferSize);
+  FBufferStart = FPosition;
+  ssize_t n;
+  do n = pread(FHandle, FBuffer.data(), kBufferSize, FPosition);
+  while (n < 0 && errno == EINTR);
+  FBuffer.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  if (n < 0) FLastError = errno;
+  return n >= 0;
 }
 
 bool TQXFile::Write(const void* buffer, size_t count) {
   FBytesMoved = 0;
   if (!FOpened) return false;
+  FBuffer.clear();
   const auto* in = static_cast<const char*>(buffer);
   while (FBytesMoved < count) {
-    const ssize_t n = write(FHandle, in + FBytesMoved, count - FBytesMoved);
+    const ssize_t n = pwrite(FHandle, in + FBytesMoved, count - FBytesMoved, FPosition);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       FLastError = n < 0 ? errno : EIO;
       return false;
     }
     FBytesMoved += static_cast<size_t>(n);
+    FPosition += n;
   }
+  FSize = std::max(FSize, FPosition);
   FSeekPastEnd = false;
   FLastError = 0;
   return true;
@@ -90,36 +116,31 @@ bool TQXFile::Write(const void* buffer, size_t count) {
 
 bool TQXFile::Seek(int64_t position) {
   if (!FOpened) return false;
-  if (position < 0 || lseek(FHandle, position, SEEK_SET) < 0) {
+  if (position < 0) {
     FLastError = EINVAL;
     return false;
   }
+  FPosition = position;
   // A seek beyond the end sets a status and makes the following reads fail.
-  FSeekPastEnd = position > Size();
+  FSeekPastEnd = position > FSize;
   FLastError = FSeekPastEnd ? EINVAL : 0;
   return !FSeekPastEnd;
 }
 
-int64_t TQXFile::Position() const {
-  if (!FOpened) return 0;
-  const off_t at = lseek(FHandle, 0, SEEK_CUR);
-  return at < 0 ? 0 : at;
-}
+int64_t TQXFile::Position() const { return FOpened ? FPosition : 0; }
 
-int64_t TQXFile::Size() const {
-  if (!FOpened) return 0;
-  struct stat st {};
-  return fstat(FHandle, &st) == 0 ? st.st_size : 0;
-}
+int64_t TQXFile::Size() const { return FOpened ? FSize : 0; }
 
 bool TQXFile::Truncate() {
   if (!FOpened) return false;
-  const bool ok = ftruncate(FHandle, Position()) == 0;
+  FBuffer.clear();
+  const bool ok = ftruncate(FHandle, FPosition) == 0;
+  if (ok) FSize = FPosition;
   FLastError = ok ? 0 : errno;
   return ok;
 }
 
-bool TQXFile::Eof() const { return FOpened && Position() >= Size(); }
+bool TQXFile::Eof() const { return FOpened && FPosition >= FSize; }
 
 TQXTextFile::TQXTextFile(std::string fileName, bool overwrite, uint8_t openMode)
     : TQXCustomFile(std::move(fileName), overwrite, openMode) {

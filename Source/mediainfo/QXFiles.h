@@ -44,6 +44,10 @@ class TQXCustomFile {
   int FHandle = -1;
 };
 
+// Tag readers make many small reads and seeks near each other, so reads come
+// from a buffer of the file's bytes; the size is read once at opening and then
+// follows this object's own writes (other writers are not expected while a
+// file is open: users' files are replaced by renaming, never written in place).
 class TQXFile : public TQXCustomFile {
  public:
   TQXFile(std::string FileName, bool Overwrite, uint8_t OpenMode);
@@ -61,8 +65,16 @@ class TQXFile : public TQXCustomFile {
   size_t BytesMoved() const { return FBytesMoved; }
 
  private:
+  bool ReadBuffered(char* Out, size_t Count);
+  size_t CopyFromBuffer(char* Out, size_t Count);
+  bool FillBuffer();
+
   size_t FBytesMoved = 0;
   bool FSeekPastEnd = false;
+  int64_t FPosition = 0;
+  int64_t FSize = 0;
+  std::string FBuffer;  // the file's bytes from FBufferStart on
+  int64_t FBufferStart = 0;
 };
 
 class TQXTextFile : public TQXCustomFile {

@@ -33,6 +33,42 @@ TEST(Files, ByteAccess) {
   EXPECT_EQ(ReadFile(path), "0123ab");
 }
 
+// Reads are served from a buffer of the file: runs that cross its edges, jump
+// back and forth, or follow a write to bytes already buffered must all read
+// what the file holds.
+TEST(Files, BufferedReadsMatchTheFile) {
+  TTempDir dir;
+  const std::string path = dir.File("big.bin");
+  std::string bytes(40000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  WriteFile(path, bytes);
+  TQXFile file(path, false, fmReadWriteDenyWrite);
+  ASSERT_TRUE(file.Opened());
+  struct TRun {
+    int64_t At;
+    size_t Count;
+  };
+  for (const TRun run : {TRun{0, 10}, TRun{16380, 10}, TRun{5, 40000}, TRun{39990, 10}, TRun{100, 33000}, TRun{0, 1}}) {
+    std::string got(run.Count, 'x');
+    ASSERT_TRUE(file.Seek(run.At));
+    ASSERT_TRUE(file.Read(got.data(), run.Count));
+    const std::string want = bytes.substr(static_cast<size_t>(run.At), run.Count);
+    EXPECT_EQ(file.BytesMoved(), want.size()) << run.At;
+    EXPECT_EQ(got.substr(0, want.size()), want) << run.At;
+    EXPECT_EQ(file.Position(), run.At + static_cast<int64_t>(want.size()));
+  }
+  ASSERT_TRUE(file.Seek(2));
+  ASSERT_TRUE(file.Write("AB", 2));
+  ASSERT_TRUE(file.Seek(0));
+  char head[5] = {};
+  ASSERT_TRUE(file.Read(head, 5));
+  EXPECT_EQ(std::string(head, 5), bytes.substr(0, 2) + "AB" + bytes.substr(4, 1));
+  ASSERT_TRUE(file.Seek(40000));
+  EXPECT_TRUE(file.Write("Z", 1));
+  EXPECT_EQ(file.Size(), 40001);
+  EXPECT_EQ(ReadFile(path).size(), 40001u);
+}
+
 // Objects that did not open answer false or 0 to everything.
 TEST(Files, NotOpenedDoesNothing) {
   TQXFile missing("/nonexistent/x", false, fmReadShareAll);

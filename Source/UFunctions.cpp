@@ -202,6 +202,11 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::equal(a, b, [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
 TRuntimeSettings InitialValues() {
   DebugLog("Procedure: InitialValues");
   std::error_code ec;

@@ -67,6 +67,8 @@ std::string_view TrimView(std::string_view Text);
 bool NextLine(std::string_view Text, size_t& Pos, std::string_view& Line);
 std::vector<std::string_view> SplitLines(std::string_view Text);
 std::string LowerCase(std::string_view Text);  // ASCII only
+// Whether A and B are the same text but for the case of ASCII letters.
+bool SameTextIgnoringCase(std::string_view A, std::string_view B);
 
 // Creates the data and playlists folders, logs, and returns the run-time defaults.
 TRuntimeSettings InitialValues();

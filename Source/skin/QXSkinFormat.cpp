@@ -145,9 +145,8 @@ const std::vector<std::string_view>& SkinActionNames() {
 }
 
 std::string_view ActionHandler(std::string_view Action) {
-  const std::string Wanted = LowerCase(Action);
   for (std::string_view Name : SkinActionNames())
-    if (LowerCase(Name) == Wanted) return Name;
+    if (SameTextIgnoringCase(Name, Action)) return Name;
   return {};
 }
 

@@ -12,7 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const std::string Root = [] {
-    std::string Dir = std::filesystem::temp_directory_path() / ("qx-fuzz-zip-" + std::to_string(getpid()));
+    // Memory-backed storage where there is one: every run writes the archive
+    // and what it extracts.
+    const std::filesystem::path Base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string Dir = Base / ("qx-fuzz-zip-" + std::to_string(getpid()));
     std::filesystem::create_directories(Dir);
     return Dir;
   }();

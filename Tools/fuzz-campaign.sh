@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Runs fuzz targets one after another until each reaches a number of runs,
-# outside the test run, at the lowest priority (the machine is shared):
-#   Tools/fuzz-campaign.sh [-r RUNS] [-t SECONDS] [TARGET...]
+# Runs fuzz targets until each reaches a number of runs, outside the test run,
+# at the lowest priority (the machine is shared):
+#   Tools/fuzz-campaign.sh [-r RUNS] [-t SECONDS] [-j LANES] [TARGET...]
 # RUNS defaults to 10 000 000 per target, SECONDS (the cap of one target's
-# session) to 3 hours; without targets every one in Fuzz/ runs, fastest family
-# first. Each target keeps its corpus (Tools/fuzz.sh), so a later campaign goes
-# on where this one stopped. Logs go to build-fuzz/campaign/TARGET.log; one
-# line per finished target is appended to build-fuzz/campaign/results.tsv:
+# session) to 3 hours; LANES (default 1) targets run at once, each lane taking
+# the next target of the list when its own is done. Without targets every one
+# in Fuzz/ runs, fastest first. All targets are built before any runs, so the
+# lanes never build at the same time. Each target keeps its corpus
+# (Tools/fuzz.sh), so a later campaign goes on where this one stopped. Logs go
+# to build-fuzz/campaign/TARGET.log; one line per finished target is appended
+# to build-fuzz/campaign/results.tsv:
 #   date  target  runs  seconds  runs-per-second  ok|FINDING|NOT RUN
 # A finding leaves its input (crash-*, leak-*, timeout-*, oom-*) in the
 # current folder, as libFuzzer does.
@@ -14,10 +17,12 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs=10000000
 seconds=10800
-while getopts "r:t:" option; do
+lanes=1
+while getopts "r:t:j:" option; do
   case "$option" in
     r) runs="$OPTARG" ;;
     t) seconds="$OPTARG" ;;
+    j) lanes="$OPTARG" ;;
     *) exit 2 ;;
   esac
 done
@@ -25,16 +30,19 @@ shift $((OPTIND - 1))
 
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
-  targets=(remote_request_fuzz fuzz_skin_bmp fuzz_skin_png fuzz_riff tracknames_fuzz fuzz_mpeg
-    titles_fuzz fuzz_id3 eqpresets_fuzz fuzz_ui_text fuzz_ogg xml_reader_fuzz media_type_fuzz
-    subtitle_load_fuzzer playlist_fuzz fuzz_skin_zip wavefile_fuzz fuzz_skin_xml fuzz_ui_skin)
+  targets=(remote_request_fuzz fuzz_skin_bmp radio_browser_fuzz tracknames_fuzz fuzz_skin_png fuzz_cover_art
+    station_list_fuzz eqpresets_fuzz fuzz_ui_text fuzz_mpeg titles_fuzz xml_reader_fuzz media_type_fuzz fuzz_id3
+    fuzz_riff subtitle_load_fuzzer fuzz_ogg playlist_fuzz wavefile_fuzz fuzz_skin_zip fuzz_skin_xml fuzz_ui_skin)
 fi
 
 logs="$root/build-fuzz/campaign"
+"$root/Tools/fuzz.sh" --build "${targets[@]}" || exit 2
 mkdir -p "$logs"
-for target in "${targets[@]}"; do
-  log="$logs/$target.log"
-  nice -n 19 "$root/Tools/fuzz.sh" "$target" "$seconds" -runs="$runs" -print_final_stats=1 >"$log" 2>&1
+
+run_target() {
+  local target="$1" log="$logs/$1.log" status done_runs rate done_seconds verdict
+  QX_FUZZ_PREBUILT=1 nice -n 19 "$root/Tools/fuzz.sh" "$target" "$seconds" -runs="$runs" -print_final_stats=1 \
+    >"$log" 2>&1
   status=$?
   # libFuzzer prints these also when it stops at a finding.
   done_runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | awk '{print $2}')
@@ -45,4 +53,14 @@ for target in "${targets[@]}"; do
   [[ -z "$done_runs" ]] && verdict="NOT RUN (see the log)"
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$target" "${done_runs:-?}" "$done_seconds" \
     "${rate:-?}" "$verdict" | tee -a "$logs/results.tsv"
-done
+}
+
+# Lane L takes targets L, L + LANES, L + 2 LANES...: the list is fastest
+# first, so the lanes stay about even.
+run_lane() {
+  local i
+  for ((i = $1; i < ${#targets[@]}; i += lanes)); do run_target "${targets[i]}"; done
+}
+
+for ((lane = 0; lane < lanes; ++lane)); do run_lane "$lane" & done
+wait

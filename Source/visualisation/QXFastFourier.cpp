@@ -94,12 +94,12 @@ struct TPortablePass {
   static void InverseLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles*, const TIO& io) {
     ScalarInverseLeaf<Log2>(a, io), ScalarInverseLeaf<Log2>(b, io);
   }
-  static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, q, t); }
-  static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, q, t); }
-  static void ForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+  static void ForwardPass(TComplex32* x, size_t q, TPassTwiddles t) { ScalarForwardPass(x, q, t); }
+  static void InversePass(TComplex32* x, size_t q, TPassTwiddles t) { ScalarInversePass(x, q, t); }
+  static void ForwardDoublePass(TComplex32* x, size_t q, TPassTwiddles outer, TPassTwiddles inner) {
     ScalarForwardDoublePass(x, q, outer, inner);
   }
-  static void InverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+  static void InverseDoublePass(TComplex32* x, size_t q, TPassTwiddles outer, TPassTwiddles inner) {
     ScalarInverseDoublePass(x, q, outer, inner);
   }
 };

@@ -26,7 +26,10 @@ struct TPassTwiddles {
   const float* Sin2;
 };
 
-// Built once; index by log2 of the length.
+// Built once; index by log2 of the length. The passes take a length's
+// TPassTwiddles by value: held in registers, its pointers need no reload after
+// every store through the data (which the compiler must assume could alias
+// them).
 const TPassTwiddles* PassTwiddles();
 // BinAt(log2n)[e]: the bin the kernels leave in entry e (the inverse of the
 // order table).
@@ -93,11 +96,11 @@ inline void InverseButterfly(TComplex32* x, size_t k, size_t q, TComplex32 w) {
   x[k + 3 * q] = AddI(e1, d);
 }
 
-inline void ScalarForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+inline void ScalarForwardPass(TComplex32* x, size_t q, TPassTwiddles t) {
   for (size_t k = 0; k < q; ++k) ForwardButterfly(x, k, q, t.W[k]);
 }
 
-inline void ScalarInversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+inline void ScalarInversePass(TComplex32* x, size_t q, TPassTwiddles t) {
   for (size_t k = 0; k < q; ++k) InverseButterfly(x, k, q, t.W[k]);
 }
 
@@ -105,7 +108,7 @@ inline void ScalarInversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
 // pass_N/2 over its first half. The butterflies at k and k + q/2 of pass_N
 // produce exactly the four points of the butterfly at k of pass_N/2, so each
 // point is loaded and stored once instead of twice in the first half.
-inline void ScalarForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+inline void ScalarForwardDoublePass(TComplex32* x, size_t q, TPassTwiddles outer, TPassTwiddles inner) {
   const size_t h = q / 2;
   for (size_t k = 0; k < h; ++k) {
     ForwardButterfly(x, k, q, outer.W[k]);
@@ -114,7 +117,7 @@ inline void ScalarForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles
   }
 }
 
-inline void ScalarInverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
+inline void ScalarInverseDoublePass(TComplex32* x, size_t q, TPassTwiddles outer, TPassTwiddles inner) {
   const size_t h = q / 2;
   for (size_t k = 0; k < h; ++k) {
     InverseButterfly(x, k, h, inner.W[k]);
@@ -183,27 +186,27 @@ inline void ScalarInverseLeaf(TComplex32* x, const TIO& io) {
 // The butterflies and passes on vectors of TOps::Width complex values,
 // interleaved (re, im), shared by the SIMD kernel sets. TOps supplies the
 // vector type TVector (with +, - and * element by element), Width, Load,
-// Store, Splat, TimesI, and Mul and MulConj by twiddles given as (cos, cos)
-// and (-sin, sin) pairs.
+// Store, Splat, TimesI, AddI and SubI (a + i*b and a - i*b), and Mul and
+// MulConj by twiddles given as (cos, cos) and (-sin, sin) pairs.
 template <class TOps>
 struct TVectorPass {
   using V = typename TOps::TVector;
 
   [[gnu::always_inline]] static void ForwardStep(V& a, V& b, V& c, V& d, V wc, V ws) {
-    const V t1 = a - c, it2 = TOps::TimesI(b - d);
+    const V t1 = a - c, t2 = b - d;
     a = a + c;
     b = b + d;
-    c = TOps::Mul(t1 + it2, wc, ws);
-    d = TOps::MulConj(t1 - it2, wc, ws);
+    c = TOps::Mul(TOps::AddI(t1, t2), wc, ws);
+    d = TOps::MulConj(TOps::SubI(t1, t2), wc, ws);
   }
 
   [[gnu::always_inline]] static void InverseStep(V& a, V& b, V& c, V& d, V wc, V ws) {
     const V u = TOps::MulConj(c, wc, ws), z = TOps::Mul(d, wc, ws);
-    const V s = u + z, id = TOps::TimesI(u - z);
+    const V s = u + z, d2 = u - z;
     c = a - s;
     a = a + s;
-    d = b + id;
-    b = b - id;
+    d = TOps::AddI(b, d2);
+    b = TOps::SubI(b, d2);
   }
 
   [[gnu::always_inline]] static V Cos(const TPassTwiddles& t, size_t k) { return TOps::Load(t.Cos2 + 2 * k); }
@@ -228,7 +231,7 @@ struct TVectorPass {
   // Width, which the recursion guarantees from its leaf length up. Each is
   // inlined where its length is known (the compiler's growth limits would
   // stop that among the recursion's many instantiations).
-  [[gnu::always_inline]] static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+  [[gnu::always_inline]] static void ForwardPass(TComplex32* x, size_t q, TPassTwiddles t) {
     for (size_t k = 0; k < q; k += TOps::Width) {
       TPoints<4> p(x, k, 2 * q);
       ForwardStep(p.r[0], p.r[1], p.r[2], p.r[3], Cos(t, k), Sin(t, k));
@@ -236,7 +239,7 @@ struct TVectorPass {
     }
   }
 
-  [[gnu::always_inline]] static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+  [[gnu::always_inline]] static void InversePass(TComplex32* x, size_t q, TPassTwiddles t) {
     for (size_t k = 0; k < q; k += TOps::Width) {
       TPoints<4> p(x, k, 2 * q);
       InverseStep(p.r[0], p.r[1], p.r[2], p.r[3], Cos(t, k), Sin(t, k));
@@ -246,8 +249,8 @@ struct TVectorPass {
 
   // ScalarForwardDoublePass on vectors: eight points of the same k in
   // registers, the second pass on the four of the first half.
-  [[gnu::always_inline]] static void ForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer,
-                                                       const TPassTwiddles& inner) {
+  [[gnu::always_inline]] static void ForwardDoublePass(TComplex32* x, size_t q, TPassTwiddles outer,
+                                                       TPassTwiddles inner) {
     const size_t h = q / 2;
     for (size_t k = 0; k < h; k += TOps::Width) {
       TPoints<8> p(x, k, q);
@@ -259,8 +262,8 @@ struct TVectorPass {
     }
   }
 
-  [[gnu::always_inline]] static void InverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer,
-                                                       const TPassTwiddles& inner) {
+  [[gnu::always_inline]] static void InverseDoublePass(TComplex32* x, size_t q, TPassTwiddles outer,
+                                                       TPassTwiddles inner) {
     const size_t h = q / 2;
     for (size_t k = 0; k < h; k += TOps::Width) {
       TPoints<8> p(x, k, q);

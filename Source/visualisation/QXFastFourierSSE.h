@@ -25,6 +25,8 @@ struct TOps {
   static __m128 Swap(__m128 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)); }
   // i*x: (re, im) -> (-im, re).
   static __m128 TimesI(__m128 x) { return _mm_xor_ps(Swap(x), _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
+  static __m128 AddI(__m128 a, __m128 b) { return a + TimesI(b); }
+  static __m128 SubI(__m128 a, __m128 b) { return a - TimesI(b); }
   static __m128 Mul(__m128 x, __m128 c, __m128 s) { return x * c + Swap(x) * s; }
   static __m128 MulConj(__m128 x, __m128 c, __m128 s) { return x * c - Swap(x) * s; }
 

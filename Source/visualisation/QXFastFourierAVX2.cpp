@@ -17,13 +17,8 @@ struct TAVX2Ops {
   static constexpr size_t Width = 4;
   static __m256 Load(const float* p) { return _mm256_loadu_ps(p); }
   static void Store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
-  static __m256 Splat(float x) { return _mm256_set1_ps(x); }
   // (re, im) -> (im, re) in each pair.
   static __m256 Swap(__m256 x) { return _mm256_permute_ps(x, _MM_SHUFFLE(2, 3, 0, 1)); }
-  // i*x: (re, im) -> (-im, re).
-  static __m256 TimesI(__m256 x) {
-    return _mm256_xor_ps(Swap(x), _mm256_set_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f));
-  }
   // a + i*b = (a.re - b.im, a.im + b.re) and a - i*b = (a.re + b.im, a.im - b.re):
   // alternating subtractions and additions of swap(b), no sign mask needed.
   static __m256 AddI(__m256 a, __m256 b) { return _mm256_addsub_ps(a, Swap(b)); }
@@ -40,7 +35,10 @@ struct TAVX2Ops {
   static __m256 Shuffle(__m256 a, __m256 b) {
     return _mm256_shuffle_ps(a, b, Imm);
   }
-  static __m256 Xor(__m256 a, __m256 b) { return _mm256_xor_ps(a, b); }
+  // a + b * (e0, e1, e2, e3) in each lane, in one fused multiply-add.
+  static __m256 AddSigned(__m256 a, __m256 b, float e0, float e1, float e2, float e3) {
+    return _mm256_fmadd_ps(b, LanePattern(e0, e1, e2, e3), a);
+  }
 };
 
 // The leaves' register layout for two leaves: r[i] holds a[2i], a[2i+1] in

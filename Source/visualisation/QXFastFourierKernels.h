@@ -186,8 +186,8 @@ inline void ScalarInverseLeaf(TComplex32* x, const TIO& io) {
 // The butterflies and passes on vectors of TOps::Width complex values,
 // interleaved (re, im), shared by the SIMD kernel sets. TOps supplies the
 // vector type TVector (with +, - and * element by element), Width, Load,
-// Store, Splat, TimesI, AddI and SubI (a + i*b and a - i*b), and Mul and
-// MulConj by twiddles given as (cos, cos) and (-sin, sin) pairs.
+// Store, AddI and SubI (a + i*b and a - i*b), and Mul and MulConj by twiddles
+// given as (cos, cos) and (-sin, sin) pairs.
 template <class TOps>
 struct TVectorPass {
   using V = typename TOps::TVector;

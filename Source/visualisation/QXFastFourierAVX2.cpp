@@ -45,9 +45,8 @@ struct TAVX2Ops {
 // its low lane and b[2i], b[2i+1] in its high one. Points in the kernels' own
 // order move as whole 256-bit vectors, recombined across lanes in registers: a
 // pass's 256-bit load of what two 128-bit stores had just written would wait
-// for the cache instead of taking the data from the store buffer (the inverse
-// transform, whose passes read right after its leaves wrote, lost a tenth to
-// that).
+// for the cache instead of taking the data from the store buffer, as the
+// inverse transform's passes do right after its leaves.
 template <class TIO>
 [[gnu::always_inline]] inline void LoadLeafPair(const TIO& io, const TComplex32* a, const TComplex32* b, __m256* r,
                                                 unsigned registers) {

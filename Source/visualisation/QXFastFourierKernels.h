@@ -66,8 +66,6 @@ namespace {
 
 inline TComplex32 Add(TComplex32 a, TComplex32 b) { return {a.Re + b.Re, a.Im + b.Im}; }
 inline TComplex32 Sub(TComplex32 a, TComplex32 b) { return {a.Re - b.Re, a.Im - b.Im}; }
-inline TComplex32 Mul(TComplex32 a, TComplex32 w) { return {a.Re * w.Re - a.Im * w.Im, a.Re * w.Im + a.Im * w.Re}; }
-inline TComplex32 MulConj(TComplex32 a, TComplex32 w) { return {a.Re * w.Re + a.Im * w.Im, a.Im * w.Re - a.Re * w.Im}; }
 // a + i*b and a - i*b.
 inline TComplex32 AddI(TComplex32 a, TComplex32 b) { return {a.Re - b.Im, a.Im + b.Re}; }
 inline TComplex32 SubI(TComplex32 a, TComplex32 b) { return {a.Re + b.Im, a.Im - b.Re}; }
@@ -131,10 +129,10 @@ inline void ScalarInverseLeaf(TComplex32* x, const TIO& io) {
 
 // The butterflies and passes on vectors of TOps::Width complex values,
 // interleaved (re, im), shared by every kernel set (the portable one's vector
-// is a single complex value). TOps supplies the
-// vector type TVector (with +, - and * element by element), Width, Load,
-// Store, AddI and SubI (a + i*b and a - i*b), and Mul and MulConj by twiddles
-// given as (cos, cos) and (-sin, sin) pairs.
+// is a single complex value). TOps supplies the vector type TVector (with +, -
+// and * element by element), Width, Load, Store, AddI and SubI (a + i*b and
+// a - i*b), and Mul and MulConj by twiddles given as (cos, cos) and (-sin, sin)
+// pairs.
 template <class TOps>
 struct TVectorPass {
   using V = typename TOps::TVector;

@@ -16,7 +16,6 @@ namespace {
 
 struct TTables {
   std::array<std::vector<uint16_t>, MaxLog2 + 1> Order, Bins;
-  std::array<std::vector<TComplex32>, MaxLog2 + 1> W;
   std::array<std::vector<float>, MaxLog2 + 1> Cos2, Sin2;
   std::array<TPassTwiddles, MaxLog2 + 1> Pass{};
 };
@@ -49,20 +48,18 @@ void BuildTwiddles(TTables& tables) {
   for (unsigned log2n = 3; log2n <= MaxLog2; ++log2n) {
     const size_t n = size_t{1} << log2n, q = n / 4;
     const double step = 2.0 * M_PI / static_cast<double>(n);
-    auto& w = tables.W[log2n];
     auto& cos2 = tables.Cos2[log2n];
     auto& sin2 = tables.Sin2[log2n];
-    w.resize(q);
     cos2.resize(2 * q);
     sin2.resize(2 * q);
     for (size_t k = 0; k < q; ++k) {
       const double angle = step * static_cast<double>(k);
-      w[k] = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
-      cos2[2 * k] = cos2[2 * k + 1] = w[k].Re;
-      sin2[2 * k] = -w[k].Im;
-      sin2[2 * k + 1] = w[k].Im;
+      const float cos = static_cast<float>(std::cos(angle)), sin = static_cast<float>(std::sin(angle));
+      cos2[2 * k] = cos2[2 * k + 1] = cos;
+      sin2[2 * k] = -sin;
+      sin2[2 * k + 1] = sin;
     }
-    tables.Pass[log2n] = {w.data(), cos2.data(), sin2.data()};
+    tables.Pass[log2n] = {cos2.data(), sin2.data()};
   }
 }
 
@@ -76,7 +73,28 @@ const TTables& Tables() {
   return tables;
 }
 
-struct TPortablePass {
+// One complex value as the vector of TVectorPass: the portable set runs the
+// same passes as the SIMD sets, one butterfly at a time.
+struct TScalarVector {
+  float Re, Im;
+  friend TScalarVector operator+(TScalarVector a, TScalarVector b) { return {a.Re + b.Re, a.Im + b.Im}; }
+  friend TScalarVector operator-(TScalarVector a, TScalarVector b) { return {a.Re - b.Re, a.Im - b.Im}; }
+  friend TScalarVector operator*(TScalarVector a, TScalarVector b) { return {a.Re * b.Re, a.Im * b.Im}; }
+};
+
+struct TScalarOps {
+  using TVector = TScalarVector;
+  static constexpr size_t Width = 1;
+  static TVector Load(const float* p) { return {p[0], p[1]}; }
+  static void Store(float* p, TVector v) { p[0] = v.Re, p[1] = v.Im; }
+  static TVector Swap(TVector x) { return {x.Im, x.Re}; }
+  static TVector AddI(TVector a, TVector b) { return {a.Re - b.Im, a.Im + b.Re}; }
+  static TVector SubI(TVector a, TVector b) { return {a.Re + b.Im, a.Im - b.Re}; }
+  static TVector Mul(TVector x, TVector c, TVector s) { return x * c + Swap(x) * s; }
+  static TVector MulConj(TVector x, TVector c, TVector s) { return x * c - Swap(x) * s; }
+};
+
+struct TPortablePass : TVectorPass<TScalarOps> {
   static constexpr unsigned LeafLog2 = 2;
   template <unsigned Log2>
   static void ForwardLeaf(TComplex32* x, const TPassTwiddles*) {
@@ -93,14 +111,6 @@ struct TPortablePass {
   template <unsigned Log2, class TIO>
   static void InverseLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles*, const TIO& io) {
     ScalarInverseLeaf<Log2>(a, io), ScalarInverseLeaf<Log2>(b, io);
-  }
-  static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarForwardPass(x, q, t); }
-  static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) { ScalarInversePass(x, q, t); }
-  static void ForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
-    ScalarForwardDoublePass(x, q, outer, inner);
-  }
-  static void InverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
-    ScalarInverseDoublePass(x, q, outer, inner);
   }
 };
 
@@ -167,13 +177,19 @@ TQXFFT::~TQXFFT() {
 
 void TQXFFT::SetFFTSize(TQXFFTSize Size) { FFFTSize = Size <= fts8192 ? Size : fts8192; }
 
+// With ReOrder the transform lands in the scratch array (its first pass moves
+// the data there) and the sweep that puts the bins in natural order reads it
+// back; unrolled, the sweep's loop counting costs less than its moves.
 void TQXFFT::Forward() {
   const unsigned log2n = Log2Size();
-  FKernels->Forward(FData, log2n);
-  if (!FReOrder) return;
+  if (!FReOrder) {
+    FKernels->Forward(FData, FData, log2n);
+    return;
+  }
+  FKernels->Forward(FData, FScratch, log2n);
   const size_t n = size_t{1} << log2n;
   const uint16_t* order = OrderTable(log2n);
-  std::memcpy(FScratch, FData, n * sizeof(TComplex32));
+#pragma GCC unroll 8
   for (size_t i = 0; i < n; ++i) FData[i] = FScratch[order[i]];
 }
 

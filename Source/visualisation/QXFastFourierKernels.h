@@ -15,18 +15,19 @@ namespace qx::fft {
 
 constexpr unsigned MaxLog2 = 13;
 
-// Twiddles of one length N, for k = 0..N/4-1, w = e^(2*pi*i/N):
-//   W[k]     = w^k
+// Twiddles of one length N, for k = 0..N/4-1, w^k = e^(2*pi*i*k/N):
 //   Cos2[2k] = Cos2[2k+1] = cos,  Sin2[2k] = -sin, Sin2[2k+1] = +sin
 // The doubled layout lets a vector multiply interleaved (re, im) pairs by w^k
 // with two multiplies and one add: x * Cos2 + swap(x) * Sin2.
 struct TPassTwiddles {
-  const TComplex32* W;
   const float* Cos2;
   const float* Sin2;
 };
 
-// Built once; index by log2 of the length.
+// Built once; index by log2 of the length. The passes take a length's
+// TPassTwiddles by value: held in registers, its pointers need no reload after
+// every store through the data (which the compiler must assume could alias
+// them).
 const TPassTwiddles* PassTwiddles();
 // BinAt(log2n)[e]: the bin the kernels leave in entry e (the inverse of the
 // order table).
@@ -38,9 +39,10 @@ const uint16_t* BinAt(unsigned log2n);
 // sweep of its own). In natural order (TNaturalOrder) the transform runs in a
 // work array and its leaves load each bin from its natural entry of the
 // caller's array: the permutation happens on the way into registers instead of
-// in a sweep of its own. (The forward transform reorders in a sweep after the
-// kernels: its leaves storing into natural entries were slower, their stores
-// N/16 entries apart all landing in one cache set.)
+// in a sweep of its own, and the last pass stores back into the caller's
+// array. (The forward transform reorders in a sweep after the kernels: its
+// leaves storing into natural entries were slower, their stores N/16 entries
+// apart all landing in one cache set.)
 struct TInPlace {
   static constexpr bool Natural = false, Scaled = false;
   float Factor = 1;
@@ -64,64 +66,9 @@ namespace {
 
 inline TComplex32 Add(TComplex32 a, TComplex32 b) { return {a.Re + b.Re, a.Im + b.Im}; }
 inline TComplex32 Sub(TComplex32 a, TComplex32 b) { return {a.Re - b.Re, a.Im - b.Im}; }
-inline TComplex32 Mul(TComplex32 a, TComplex32 w) { return {a.Re * w.Re - a.Im * w.Im, a.Re * w.Im + a.Im * w.Re}; }
-inline TComplex32 MulConj(TComplex32 a, TComplex32 w) { return {a.Re * w.Re + a.Im * w.Im, a.Im * w.Re - a.Re * w.Im}; }
 // a + i*b and a - i*b.
 inline TComplex32 AddI(TComplex32 a, TComplex32 b) { return {a.Re - b.Im, a.Im + b.Re}; }
 inline TComplex32 SubI(TComplex32 a, TComplex32 b) { return {a.Re + b.Im, a.Im - b.Re}; }
-
-// One forward butterfly of the pass over x[k], x[k+q], x[k+2q], x[k+3q]:
-// the sums go to the first half (even bins), (t1 + i*t2)*w^k to the third
-// quarter (bins 4m+1) and (t1 - i*t2)*w^-k to the fourth (bins 4m-1).
-inline void ForwardButterfly(TComplex32* x, size_t k, size_t q, TComplex32 w) {
-  const TComplex32 a = x[k], b = x[k + q], c = x[k + 2 * q], d = x[k + 3 * q];
-  const TComplex32 t1 = Sub(a, c), t2 = Sub(b, d);
-  x[k] = Add(a, c);
-  x[k + q] = Add(b, d);
-  x[k + 2 * q] = Mul(AddI(t1, t2), w);
-  x[k + 3 * q] = MulConj(SubI(t1, t2), w);
-}
-
-// The exact reverse of ForwardButterfly, times 2 (the unscaled inverse).
-inline void InverseButterfly(TComplex32* x, size_t k, size_t q, TComplex32 w) {
-  const TComplex32 e0 = x[k], e1 = x[k + q];
-  const TComplex32 u = MulConj(x[k + 2 * q], w), z = Mul(x[k + 3 * q], w);
-  const TComplex32 s = Add(u, z), d = Sub(u, z);
-  x[k] = Add(e0, s);
-  x[k + 2 * q] = Sub(e0, s);
-  x[k + q] = SubI(e1, d);
-  x[k + 3 * q] = AddI(e1, d);
-}
-
-inline void ScalarForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
-  for (size_t k = 0; k < q; ++k) ForwardButterfly(x, k, q, t.W[k]);
-}
-
-inline void ScalarInversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
-  for (size_t k = 0; k < q; ++k) InverseButterfly(x, k, q, t.W[k]);
-}
-
-// Two levels in one sweep: pass_N over the whole array (quarter q) and
-// pass_N/2 over its first half. The butterflies at k and k + q/2 of pass_N
-// produce exactly the four points of the butterfly at k of pass_N/2, so each
-// point is loaded and stored once instead of twice in the first half.
-inline void ScalarForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
-  const size_t h = q / 2;
-  for (size_t k = 0; k < h; ++k) {
-    ForwardButterfly(x, k, q, outer.W[k]);
-    ForwardButterfly(x, k + h, q, outer.W[k + h]);
-    ForwardButterfly(x, k, h, inner.W[k]);
-  }
-}
-
-inline void ScalarInverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer, const TPassTwiddles& inner) {
-  const size_t h = q / 2;
-  for (size_t k = 0; k < h; ++k) {
-    InverseButterfly(x, k, h, inner.W[k]);
-    InverseButterfly(x, k, q, outer.W[k]);
-    InverseButterfly(x, k + h, q, outer.W[k + h]);
-  }
-}
 
 inline void Butterfly2(TComplex32* x) {
   const TComplex32 a = x[0], b = x[1];
@@ -181,29 +128,34 @@ inline void ScalarInverseLeaf(TComplex32* x, const TIO& io) {
 }
 
 // The butterflies and passes on vectors of TOps::Width complex values,
-// interleaved (re, im), shared by the SIMD kernel sets. TOps supplies the
-// vector type TVector (with +, - and * element by element), Width, Load,
-// Store, Splat, TimesI, and Mul and MulConj by twiddles given as (cos, cos)
-// and (-sin, sin) pairs.
+// interleaved (re, im), shared by every kernel set (the portable one's vector
+// is a single complex value). TOps supplies the vector type TVector (with +, -
+// and * element by element), Width, Load, Store, AddI and SubI (a + i*b and
+// a - i*b), and Mul and MulConj by twiddles given as (cos, cos) and (-sin, sin)
+// pairs.
 template <class TOps>
 struct TVectorPass {
   using V = typename TOps::TVector;
 
+  // One forward butterfly of a pass over a, b, c, d (quarter by quarter):
+  // the sums go to the first half (even bins), (t1 + i*t2)*w^k to the third
+  // quarter (bins 4m+1) and (t1 - i*t2)*w^-k to the fourth (bins 4m-1).
   [[gnu::always_inline]] static void ForwardStep(V& a, V& b, V& c, V& d, V wc, V ws) {
-    const V t1 = a - c, it2 = TOps::TimesI(b - d);
+    const V t1 = a - c, t2 = b - d;
     a = a + c;
     b = b + d;
-    c = TOps::Mul(t1 + it2, wc, ws);
-    d = TOps::MulConj(t1 - it2, wc, ws);
+    c = TOps::Mul(TOps::AddI(t1, t2), wc, ws);
+    d = TOps::MulConj(TOps::SubI(t1, t2), wc, ws);
   }
 
+  // The exact reverse of ForwardStep, times 2 (the unscaled inverse).
   [[gnu::always_inline]] static void InverseStep(V& a, V& b, V& c, V& d, V wc, V ws) {
     const V u = TOps::MulConj(c, wc, ws), z = TOps::Mul(d, wc, ws);
-    const V s = u + z, id = TOps::TimesI(u - z);
+    const V s = u + z, d2 = u - z;
     c = a - s;
     a = a + s;
-    d = b + id;
-    b = b - id;
+    d = TOps::AddI(b, d2);
+    b = TOps::SubI(b, d2);
   }
 
   [[gnu::always_inline]] static V Cos(const TPassTwiddles& t, size_t k) { return TOps::Load(t.Cos2 + 2 * k); }
@@ -224,57 +176,63 @@ struct TVectorPass {
     }
   };
 
-  // The passes need q (and for the double passes q / 2) to be a multiple of
-  // Width, which the recursion guarantees from its leaf length up. Each is
-  // inlined where its length is known (the compiler's growth limits would
-  // stop that among the recursion's many instantiations).
-  [[gnu::always_inline]] static void ForwardPass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+  // A pass over the 4q points reads them from `from` and stores its results
+  // to `to`, the same array or another one (the outermost pass of a
+  // transform that lands elsewhere moves the data on the way). The passes
+  // need q (and for the double passes q / 2) to be a multiple of Width, which
+  // the recursion guarantees from its leaf length up. Each is inlined where
+  // its length is known (the compiler's growth limits would stop that among
+  // the recursion's many instantiations).
+  [[gnu::always_inline]] static void ForwardPass(const TComplex32* from, TComplex32* to, size_t q, TPassTwiddles t) {
     for (size_t k = 0; k < q; k += TOps::Width) {
-      TPoints<4> p(x, k, 2 * q);
+      TPoints<4> p(from, k, 2 * q);
       ForwardStep(p.r[0], p.r[1], p.r[2], p.r[3], Cos(t, k), Sin(t, k));
-      p.Store(x, k, 2 * q);
+      p.Store(to, k, 2 * q);
     }
   }
 
-  [[gnu::always_inline]] static void InversePass(TComplex32* x, size_t q, const TPassTwiddles& t) {
+  [[gnu::always_inline]] static void InversePass(const TComplex32* from, TComplex32* to, size_t q, TPassTwiddles t) {
     for (size_t k = 0; k < q; k += TOps::Width) {
-      TPoints<4> p(x, k, 2 * q);
+      TPoints<4> p(from, k, 2 * q);
       InverseStep(p.r[0], p.r[1], p.r[2], p.r[3], Cos(t, k), Sin(t, k));
-      p.Store(x, k, 2 * q);
+      p.Store(to, k, 2 * q);
     }
   }
 
-  // ScalarForwardDoublePass on vectors: eight points of the same k in
-  // registers, the second pass on the four of the first half.
-  [[gnu::always_inline]] static void ForwardDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer,
-                                                       const TPassTwiddles& inner) {
+  // Two levels in one sweep: the pass over the whole array (quarter q) and
+  // the pass of its first half. The butterflies at k and k + q/2 of the first
+  // produce exactly the four points of the butterfly at k of the second, so
+  // the eight points of the same k stay in registers for both and each point
+  // of the first half is loaded and stored once instead of twice.
+  [[gnu::always_inline]] static void ForwardDoublePass(const TComplex32* from, TComplex32* to, size_t q,
+                                                       TPassTwiddles outer, TPassTwiddles inner) {
     const size_t h = q / 2;
     for (size_t k = 0; k < h; k += TOps::Width) {
-      TPoints<8> p(x, k, q);
+      TPoints<8> p(from, k, q);
       V* r = p.r;
       ForwardStep(r[0], r[2], r[4], r[6], Cos(outer, k), Sin(outer, k));
       ForwardStep(r[1], r[3], r[5], r[7], Cos(outer, k + h), Sin(outer, k + h));
       ForwardStep(r[0], r[1], r[2], r[3], Cos(inner, k), Sin(inner, k));
-      p.Store(x, k, q);
+      p.Store(to, k, q);
     }
   }
 
-  [[gnu::always_inline]] static void InverseDoublePass(TComplex32* x, size_t q, const TPassTwiddles& outer,
-                                                       const TPassTwiddles& inner) {
+  [[gnu::always_inline]] static void InverseDoublePass(const TComplex32* from, TComplex32* to, size_t q,
+                                                       TPassTwiddles outer, TPassTwiddles inner) {
     const size_t h = q / 2;
     for (size_t k = 0; k < h; k += TOps::Width) {
-      TPoints<8> p(x, k, q);
+      TPoints<8> p(from, k, q);
       V* r = p.r;
       InverseStep(r[0], r[1], r[2], r[3], Cos(inner, k), Sin(inner, k));
       InverseStep(r[0], r[2], r[4], r[6], Cos(outer, k), Sin(outer, k));
       InverseStep(r[1], r[3], r[5], r[7], Cos(outer, k + h), Sin(outer, k + h));
-      p.Store(x, k, q);
+      p.Store(to, k, q);
     }
   }
 };
 
-// TPass supplies ForwardPass(x, q, twiddles) and InversePass over the whole
-// array of length 4q; ForwardDoublePass(x, q, outer, inner) and
+// TPass supplies ForwardPass(from, to, q, twiddles) and InversePass over the
+// whole array of length 4q; ForwardDoublePass(from, to, q, outer, inner) and
 // InverseDoublePass, the pass and the pass of the first half in one sweep (for
 // lengths of at least 2^(LeafLog2 + 2)); ForwardLeaf<Log2>(x, tables) and
 // InverseLeaf<Log2>(x, tables, io) for the lengths up to 2^LeafLog2 (at least
@@ -300,14 +258,14 @@ inline void ForwardFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* 
   if constexpr (Log2 <= TPass::LeafLog2) {
     TPass::template ForwardLeafPair<Log2>(a, b, tables);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
-    TPass::ForwardPass(a, q, tables[Log2]);
-    TPass::ForwardPass(b, q, tables[Log2]);
+    TPass::ForwardPass(a, a, q, tables[Log2]);
+    TPass::ForwardPass(b, b, q, tables[Log2]);
     ForwardFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
     ForwardFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
     ForwardFixedPair<TPass, Log2 - 1>(a, b, tables);
   } else {
-    TPass::ForwardDoublePass(a, q, tables[Log2], tables[Log2 - 1]);
-    TPass::ForwardDoublePass(b, q, tables[Log2], tables[Log2 - 1]);
+    TPass::ForwardDoublePass(a, a, q, tables[Log2], tables[Log2 - 1]);
+    TPass::ForwardDoublePass(b, b, q, tables[Log2], tables[Log2 - 1]);
     ForwardFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables);
     ForwardFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables);
     ForwardFixedPair<TPass, Log2 - 3>(a + q, a + q + q / 2, tables);
@@ -325,50 +283,55 @@ inline void InverseFixedPair(TComplex32* a, TComplex32* b, const TPassTwiddles* 
     InverseFixedPair<TPass, Log2 - 1>(a, b, tables, io);
     InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables, io);
     InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables, io);
-    TPass::InversePass(a, q, tables[Log2]);
-    TPass::InversePass(b, q, tables[Log2]);
+    TPass::InversePass(a, a, q, tables[Log2]);
+    TPass::InversePass(b, b, q, tables[Log2]);
   } else {
     InverseFixedPair<TPass, Log2 - 2>(a, b, tables, io);
     InverseFixedPair<TPass, Log2 - 3>(a + q, a + q + q / 2, tables, io);
     InverseFixedPair<TPass, Log2 - 3>(b + q, b + q + q / 2, tables, io);
     InverseFixedPair<TPass, Log2 - 2>(a + 2 * q, a + 3 * q, tables, io);
     InverseFixedPair<TPass, Log2 - 2>(b + 2 * q, b + 3 * q, tables, io);
-    TPass::InverseDoublePass(a, q, tables[Log2], tables[Log2 - 1]);
-    TPass::InverseDoublePass(b, q, tables[Log2], tables[Log2 - 1]);
+    TPass::InverseDoublePass(a, a, q, tables[Log2], tables[Log2 - 1]);
+    TPass::InverseDoublePass(b, b, q, tables[Log2], tables[Log2 - 1]);
   }
 }
 
+// The chain of first halves: F(N) reads its input from `from` and leaves its
+// result in x (the same array or another one), its outermost pass moving the
+// data; I(N) works in x and its outermost pass stores the result to `to`.
 template <class TPass, unsigned Log2>
-inline void ForwardFixed(TComplex32* x, const TPassTwiddles* tables) {
+inline void ForwardFixed(const TComplex32* from, TComplex32* x, const TPassTwiddles* tables) {
   constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
+    if (from != x) std::memcpy(x, from, sizeof(TComplex32) << Log2);
     TPass::template ForwardLeaf<Log2>(x, tables);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
-    TPass::ForwardPass(x, q, tables[Log2]);
+    TPass::ForwardPass(from, x, q, tables[Log2]);
     ForwardFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
-    ForwardFixed<TPass, Log2 - 1>(x, tables);
+    ForwardFixed<TPass, Log2 - 1>(x, x, tables);
   } else {
-    TPass::ForwardDoublePass(x, q, tables[Log2], tables[Log2 - 1]);
+    TPass::ForwardDoublePass(from, x, q, tables[Log2], tables[Log2 - 1]);
     ForwardFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables);
     ForwardFixedPair<TPass, Log2 - 3>(x + q, x + q + q / 2, tables);
-    ForwardFixed<TPass, Log2 - 2>(x, tables);
+    ForwardFixed<TPass, Log2 - 2>(x, x, tables);
   }
 }
 
 template <class TPass, unsigned Log2, class TIO>
-inline void InverseFixed(TComplex32* x, const TPassTwiddles* tables, const TIO& io) {
+inline void InverseFixed(TComplex32* x, TComplex32* to, const TPassTwiddles* tables, const TIO& io) {
   constexpr size_t q = (size_t{1} << Log2) / 4;
   if constexpr (Log2 <= TPass::LeafLog2) {
     TPass::template InverseLeaf<Log2>(x, tables, io);
+    if (to != x) std::memcpy(to, x, sizeof(TComplex32) << Log2);
   } else if constexpr (Log2 == TPass::LeafLog2 + 1) {
-    InverseFixed<TPass, Log2 - 1>(x, tables, io);
+    InverseFixed<TPass, Log2 - 1>(x, x, tables, io);
     InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables, io);
-    TPass::InversePass(x, q, tables[Log2]);
+    TPass::InversePass(x, to, q, tables[Log2]);
   } else {
-    InverseFixed<TPass, Log2 - 2>(x, tables, io);
+    InverseFixed<TPass, Log2 - 2>(x, x, tables, io);
     InverseFixedPair<TPass, Log2 - 3>(x + q, x + q + q / 2, tables, io);
     InverseFixedPair<TPass, Log2 - 2>(x + 2 * q, x + 3 * q, tables, io);
-    TPass::InverseDoublePass(x, q, tables[Log2], tables[Log2 - 1]);
+    TPass::InverseDoublePass(x, to, q, tables[Log2], tables[Log2 - 1]);
   }
 }
 
@@ -395,20 +358,19 @@ inline void WithFixedLength(unsigned log2n, TFixed Fixed) {
 
 // The kernel set's entries (TFFTKernelSet).
 template <class TPass>
-void Forward(TComplex32* data, unsigned log2n) {
-  WithFixedLength(log2n, [&](auto l) { ForwardFixed<TPass, l>(data, PassTwiddles()); });
+void Forward(const TComplex32* in, TComplex32* out, unsigned log2n) {
+  WithFixedLength(log2n, [&](auto l) { ForwardFixed<TPass, l>(in, out, PassTwiddles()); });
 }
 
 template <class TPass>
 void Inverse(TComplex32* data, TComplex32* work, unsigned log2n, bool natural, float factor) {
   WithFixedLength(log2n, [&](auto l) {
     if (natural) {
-      InverseFixed<TPass, l>(work, PassTwiddles(), TNaturalOrder{work, data, BinAt(l), factor});
-      std::memcpy(data, work, sizeof(TComplex32) << l);
+      InverseFixed<TPass, l>(work, data, PassTwiddles(), TNaturalOrder{work, data, BinAt(l), factor});
     } else if (factor != 1.0f) {
-      InverseFixed<TPass, l>(data, PassTwiddles(), TInPlaceScaled{factor});
+      InverseFixed<TPass, l>(data, data, PassTwiddles(), TInPlaceScaled{factor});
     } else {
-      InverseFixed<TPass, l>(data, PassTwiddles(), TInPlace{});
+      InverseFixed<TPass, l>(data, data, PassTwiddles(), TInPlace{});
     }
   });
 }

@@ -20,11 +20,12 @@ struct TOps {
   static constexpr size_t Width = 2;
   static __m128 Load(const float* p) { return _mm_loadu_ps(p); }
   static void Store(float* p, __m128 v) { _mm_storeu_ps(p, v); }
-  static __m128 Splat(float x) { return _mm_set1_ps(x); }
   // (re, im) -> (im, re) in each pair.
   static __m128 Swap(__m128 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)); }
   // i*x: (re, im) -> (-im, re).
   static __m128 TimesI(__m128 x) { return _mm_xor_ps(Swap(x), _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
+  static __m128 AddI(__m128 a, __m128 b) { return a + TimesI(b); }
+  static __m128 SubI(__m128 a, __m128 b) { return a - TimesI(b); }
   static __m128 Mul(__m128 x, __m128 c, __m128 s) { return x * c + Swap(x) * s; }
   static __m128 MulConj(__m128 x, __m128 c, __m128 s) { return x * c - Swap(x) * s; }
 
@@ -36,7 +37,11 @@ struct TOps {
   static __m128 Shuffle(__m128 a, __m128 b) {
     return _mm_shuffle_ps(a, b, Imm);
   }
-  static __m128 Xor(__m128 a, __m128 b) { return _mm_xor_ps(a, b); }
+  // a + b * (e0, e1, e2, e3), each e +1 or -1: a sign flip and an add.
+  static __m128 AddSigned(__m128 a, __m128 b, float e0, float e1, float e2, float e3) {
+    const auto sign = [](float e) { return e < 0 ? -0.0f : 0.0f; };
+    return a + _mm_xor_ps(b, LanePattern(sign(e0), sign(e1), sign(e2), sign(e3)));
+  }
 };
 
 // The leaf transforms on lanes of two complex values. TLane is a TOps-like
@@ -47,32 +52,32 @@ struct TLeaves {
   using V = typename TLane::TVector;
   using TStep = TVectorPass<TLane>;
 
-  // The second complex value of v times i, or times -i.
-  static V HighTimesI(V v) { return TLane::template Shuffle<_MM_SHUFFLE(3, 2, 1, 0)>(v, TLane::TimesI(v)); }
-  static V HighTimesMinusI(V v) {
-    const V minusI = TLane::Xor(TLane::TimesI(v), TLane::LanePattern(-0.0f, -0.0f, -0.0f, -0.0f));
-    return TLane::template Shuffle<_MM_SHUFFLE(3, 2, 1, 0)>(v, minusI);
+  // Lane by lane, the floats of v picked by ImmA plus those picked by ImmB
+  // with the signs (e0, e1, e2, e3): the last radix-2 steps inside a lane,
+  // sign changes and turns by +-i included, in three operations.
+  template <int ImmA, int ImmB>
+  static V Combine(V v, float e0, float e1, float e2, float e3) {
+    return TLane::AddSigned(TLane::template Shuffle<ImmA>(v, v), TLane::template Shuffle<ImmB>(v, v), e0, e1, e2, e3);
   }
 
   // [a, b] -> [a + b, a - b]
-  static V Butterfly2(V v) {
-    const V a = TLane::template Shuffle<_MM_SHUFFLE(1, 0, 1, 0)>(v, v);
-    const V b = TLane::template Shuffle<_MM_SHUFFLE(3, 2, 3, 2)>(v, v);
-    return a + TLane::Xor(b, TLane::LanePattern(0.0f, 0.0f, -0.0f, -0.0f));
-  }
+  static V Butterfly2(V v) { return Combine<_MM_SHUFFLE(1, 0, 1, 0), _MM_SHUFFLE(3, 2, 3, 2)>(v, 1, 1, -1, -1); }
 
   // F(4) of [x0 x1][x2 x3]: the pass (w = 1) gives sums [s0 s1] and
   // differences [t1 t2]; the sums take F(2), the differences become
-  // t1 + i*t2, t1 - i*t2.
+  // t1 + i*t2 = (t1.re - t2.im, t1.im + t2.re), t1 - i*t2.
   static void Forward4(V& lo, V& hi) {
     const V s = lo + hi, t = lo - hi;
     lo = Butterfly2(s);
-    hi = Butterfly2(HighTimesI(t));
+    hi = Combine<_MM_SHUFFLE(1, 0, 1, 0), _MM_SHUFFLE(2, 3, 2, 3)>(t, -1, 1, 1, -1);
   }
 
-  // I(4): I(2) on both halves, then the inverse pass with w = 1.
+  // I(4): I(2) on both halves, then the inverse pass with w = 1: with
+  // [h0 h1] = hi, the second half's I(2) turned by -i is
+  // [h0 + h1, -i*(h0 - h1)] = (h0.re + h1.re, h0.im + h1.im, h0.im - h1.im, h1.re - h0.re).
   static void Inverse4(V& lo, V& hi) {
-    const V e = Butterfly2(lo), m = HighTimesMinusI(Butterfly2(hi));
+    const V e = Butterfly2(lo);
+    const V m = Combine<_MM_SHUFFLE(2, 1, 1, 0), _MM_SHUFFLE(0, 3, 3, 2)>(hi, 1, 1, -1, -1);
     lo = e + m;
     hi = e - m;
   }

@@ -42,6 +42,15 @@ struct TTap : IQXAudioFilterPCMCallBack {
     std::lock_guard guard(Lock);
     return Samples.size();
   }
+  // Playback starts later on a busy machine: wait for the sound, not for a time.
+  bool WaitUntilHeard(size_t samples, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (Heard() < samples) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
   // The frequency between two sample counts, by upward zero crossings.
   double FrequencyBetween(size_t first, size_t last) {
     std::lock_guard guard(Lock);
@@ -84,8 +93,9 @@ class StreamSwitchingTracks : public ::testing::Test {
 // changes what is heard from the first track's 440 Hz to the second's 660 Hz.
 TEST_F(StreamSwitchingTracks, ThreeTracksSwitchWhilePlaying) {
   player.PlayPause();
-  // The other tracks' names come with their first data.
-  std::this_thread::sleep_for(800ms);
+  // The other tracks' names come with their first data, long before half a
+  // second of the first track is heard.
+  ASSERT_TRUE(tap->WaitUntilHeard(22050, 4s)) << tap->Heard();
   IAMStreamSelect* select = player.StreamSelect();
   ASSERT_NE(select, nullptr);
   int32_t count = 0;
@@ -120,7 +130,7 @@ TEST_F(StreamSwitchingTracks, ThreeTracksSwitchWhilePlaying) {
   EXPECT_EQ(select->Enable(5, AMSTREAMSELECTENABLE_ENABLE), S_FALSE);
   EXPECT_EQ(select->Enable(1, 0), E_NOTIMPL);
   EXPECT_EQ(select->Enable(0, AMSTREAMSELECTENABLE_ENABLEALL), E_NOTIMPL);
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(tap->WaitUntilHeard(heardBefore + 17640, 4s)) << tap->Heard();
   // A tenth of a second of margin on both sides of the switch.
   EXPECT_NEAR(tap->FrequencyBetween(heardBefore - 17640, heardBefore - 4410), 440, 15);
   EXPECT_NEAR(tap->FrequencyBetween(heardBefore + 4410, heardBefore + 17640), 660, 15);
@@ -134,8 +144,9 @@ TEST_F(StreamSwitchingTracks, SwitchWhileStoppedPlaysTheChosenTrack) {
   EXPECT_EQ(player.GetState(), StateStopped);
   EXPECT_LT(player.GetPositionMs(), 100);
   player.PlayPause();
-  std::this_thread::sleep_for(700ms);
-  EXPECT_NEAR(tap->FrequencyBetween(tap->Heard() - 13230, tap->Heard()), 880, 15);
+  // Three tenths of a second, once the start is well past.
+  ASSERT_TRUE(tap->WaitUntilHeard(30870, 4s)) << tap->Heard();
+  EXPECT_NEAR(tap->FrequencyBetween(17640, 30870), 880, 15);
   EXPECT_TRUE(qxtest::WaitForEnd(player, 4000));
 }
 

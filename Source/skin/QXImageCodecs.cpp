@@ -50,6 +50,21 @@ TMask MaskOf(uint32_t Mask) {
   return M;
 }
 
+// Deflate cannot pack more than 1032 bytes into one, so a file smaller than
+// its rows divided by that cannot hold them: a few header bytes must not make
+// the decoder fill hundreds of megabytes before it finds the data missing.
+uint64_t MinimumCompressedSize(const spng_ihdr& Header) {
+  uint64_t Channels = 1;
+  switch (Header.color_type) {
+    case SPNG_COLOR_TYPE_TRUECOLOR: Channels = 3; break;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: Channels = 2; break;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: Channels = 4; break;
+    default: break;
+  }
+  const uint64_t RowBytes = 1 + (uint64_t(Header.width) * Channels * Header.bit_depth + 7) / 8;  // with its filter byte
+  return RowBytes * Header.height / 1032;
+}
+
 }  // namespace
 
 bool DecodePNG(std::string_view Data, TDecodedImage& Image, std::string& Error) {
@@ -63,6 +78,7 @@ bool DecodePNG(std::string_view Data, TDecodedImage& Image, std::string& Error) 
   if (int E = spng_get_ihdr(Ctx.get(), &Header)) return Fail(Error, std::string("not a PNG image: ") + spng_strerror(E));
   if (uint64_t(Header.width) * Header.height > uint64_t(TQXBitmap32::MaxPixels))
     return Fail(Error, "PNG image too large");
+  if (Data.size() < MinimumCompressedSize(Header)) return Fail(Error, "damaged PNG image: too little data for its size");
   size_t Size = 0;
   if (int E = spng_decoded_image_size(Ctx.get(), SPNG_FMT_RGBA8, &Size)) return Fail(Error, spng_strerror(E));
   // Decoded as RGBA bytes straight into the pixel array, then turned into

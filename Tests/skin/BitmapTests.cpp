@@ -295,6 +295,23 @@ TEST(ImageFiles, DamagedPngFailsCleanly) {
   }
 }
 
+// A header alone cannot make the decoder fill a large image: a file smaller
+// than its rows can be compressed fails at once. A uniform image packed as
+// tightly as deflate allows still loads.
+TEST(ImageFiles, PngSizeMustFitItsData) {
+  const std::string Ihdr{0, 0, 0x20, 0, 0, 0, 0x19, 0x20, 8, 4, 0, 0, 0};  // 8192 x 6432, grey and alpha
+  const std::string HeaderOnly = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", Ihdr);
+  TQXBitmap32 Loaded;
+  std::string Error;
+  EXPECT_FALSE(Loaded.LoadPNGFromMemory(HeaderOnly, &Error));
+  EXPECT_NE(Error.find("too little data"), std::string::npos) << Error;
+
+  const std::string Uniform = PngOf(Filled(1024, 1024, 0));
+  ASSERT_LT(Uniform.size(), size_t(8000));  // about 1000 : 1
+  ASSERT_TRUE(Loaded.LoadPNGFromMemory(Uniform, &Error)) << Error;
+  EXPECT_EQ(Loaded.Height(), 1024);
+}
+
 namespace {
 
 std::string Le(uint32_t V, int Bytes) {

@@ -65,10 +65,13 @@ bool TQXFile::Read(void* buffer, size_t count) {
 bool TQXFile::ReadBuffered(char* out, size_t count) {
   while (FBytesMoved < count) {
     const size_t copied = CopyFromBuffer(out + FBytesMoved, count - FBytesMoved);
+    if (copied == 0) {
+      if (!FillBuffer()) return false;
+      if (FBuffer.empty()) break;  // the end of the file
+      continue;
+    }
     FBytesMoved += copied;
     FPosition += static_cast<int64_t>(copied);
-    if (copied == 0 && !FillBuffer()) return false;
-    if (copied == 0 && FBuffer.empty()) break;  // the end of the file
   }
   return true;
 }

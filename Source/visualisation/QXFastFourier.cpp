@@ -1,8 +1,10 @@
 #include "QXFastFourier.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "QXFastFourierKernels.h"
@@ -15,7 +17,8 @@ namespace fft {
 namespace {
 
 struct TTables {
-  std::array<std::vector<uint16_t>, MaxLog2 + 1> Order, Bins;
+  std::array<std::vector<uint16_t>, MaxLog2 + 1> Order;
+  std::array<TReorderPlan, MaxLog2 + 1> Reorder;
   std::array<std::vector<float>, MaxLog2 + 1> Cos2, Sin2;
   std::array<TPassTwiddles, MaxLog2 + 1> Pass{};
 };
@@ -34,12 +37,51 @@ void BuildOrderTables(TTables& tables) {
     for (size_t j = s; j < s + a; ++j) ++order[j];
     tables.Order[log2n] = std::move(order);
   }
-  for (unsigned log2n = 1; log2n <= MaxLog2; ++log2n) {
-    const std::vector<uint16_t>& order = tables.Order[log2n];
-    std::vector<uint16_t>& bins = tables.Bins[log2n];
-    bins.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k) bins[order[k]] = static_cast<uint16_t>(k);
+}
+
+// The tiles of ReorderPlan: natural groups keyed by the four blocks holding
+// their bins 4g + 0..3; a key shared by four groups, each with its four bins
+// at one block position and the four positions different, is a tile.
+TReorderPlan BuildReorderPlan(const std::vector<uint16_t>& order) {
+  const size_t groups = order.size() / 4;
+  std::map<std::array<uint16_t, 4>, std::vector<uint16_t>> byBlocks;
+  for (size_t g = 0; g < groups; ++g) {
+    std::array<uint16_t, 4> blocks;
+    for (size_t d = 0; d < 4; ++d) blocks[d] = static_cast<uint16_t>(order[4 * g + d] & ~3u);
+    byBlocks[blocks].push_back(static_cast<uint16_t>(g));
   }
+  const auto position = [&order](size_t g) { return order[4 * g] & 3u; };
+  const auto inOnePosition = [&](size_t g) {
+    for (size_t d = 1; d < 4; ++d)
+      if ((order[4 * g + d] & 3u) != position(g)) return false;
+    return true;
+  };
+  std::vector<std::array<uint16_t, 8>> tiles;  // in the order of their blocks
+  std::vector<bool> tiled(groups, false);
+  for (const auto& [blocks, members] : byBlocks) {
+    std::array<int, 4> atPosition{-1, -1, -1, -1};
+    for (uint16_t g : members)
+      if (members.size() == 4 && inOnePosition(g)) atPosition[position(g)] = g;
+    if (std::count(atPosition.begin(), atPosition.end(), -1) != 0) continue;
+    std::array<uint16_t, 8>& tile = tiles.emplace_back();
+    std::copy(blocks.begin(), blocks.end(), tile.begin());
+    for (size_t p = 0; p < 4; ++p) {
+      tile[4 + p] = static_cast<uint16_t>(4 * atPosition[p]);
+      tiled[static_cast<size_t>(atPosition[p])] = true;
+    }
+  }
+  TReorderPlan plan;
+  for (const auto& tile : tiles) plan.FromNatural.insert(plan.FromNatural.end(), tile.begin(), tile.end());
+  std::sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) {
+    return *std::min_element(a.begin() + 4, a.end()) < *std::min_element(b.begin() + 4, b.end());
+  });
+  for (const auto& tile : tiles) plan.ToNatural.insert(plan.ToNatural.end(), tile.begin(), tile.end());
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k / 4 < groups && tiled[k / 4]) continue;
+    plan.Loose.push_back(static_cast<uint16_t>(k));
+    plan.Loose.push_back(order[k]);
+  }
+  return plan;
 }
 
 // The angle step is rounded to double once, then multiplied, so every kernel
@@ -67,6 +109,7 @@ const TTables& Tables() {
   static const TTables tables = [] {
     TTables built;
     BuildOrderTables(built);
+    for (unsigned log2n = 1; log2n <= MaxLog2; ++log2n) built.Reorder[log2n] = BuildReorderPlan(built.Order[log2n]);
     BuildTwiddles(built);
     return built;
   }();
@@ -112,6 +155,10 @@ struct TPortablePass : TVectorPass<TScalarOps> {
   static void InverseLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles*, const TIO& io) {
     ScalarInverseLeaf<Log2>(a, io), ScalarInverseLeaf<Log2>(b, io);
   }
+  static void MoveTile(const TComplex32* const rows[4], TComplex32* const columns[4]) {
+    for (size_t p = 0; p < 4; ++p)
+      for (size_t d = 0; d < 4; ++d) columns[p][d] = rows[d][p];
+  }
 };
 
 const TFFTKernelSet kPortable{"portable", Forward<TPortablePass>, Inverse<TPortablePass>};
@@ -130,7 +177,7 @@ void FreeBuffer(TComplex32* buffer) { ::operator delete(buffer, std::align_val_t
 
 const TPassTwiddles* PassTwiddles() { return Tables().Pass.data(); }
 
-const uint16_t* BinAt(unsigned log2n) { return Tables().Bins[log2n].data(); }
+const TReorderPlan& ReorderPlan(unsigned log2n) { return Tables().Reorder[log2n]; }
 
 }  // namespace fft
 
@@ -177,21 +224,7 @@ TQXFFT::~TQXFFT() {
 
 void TQXFFT::SetFFTSize(TQXFFTSize Size) { FFFTSize = Size <= fts8192 ? Size : fts8192; }
 
-// With ReOrder the transform lands in the scratch array (its first pass moves
-// the data there) and the sweep that puts the bins in natural order reads it
-// back; unrolled, the sweep's loop counting costs less than its moves.
-void TQXFFT::Forward() {
-  const unsigned log2n = Log2Size();
-  if (!FReOrder) {
-    FKernels->Forward(FData, FData, log2n);
-    return;
-  }
-  FKernels->Forward(FData, FScratch, log2n);
-  const size_t n = size_t{1} << log2n;
-  const uint16_t* order = OrderTable(log2n);
-#pragma GCC unroll 8
-  for (size_t i = 0; i < n; ++i) FData[i] = FScratch[order[i]];
-}
+void TQXFFT::Forward() { FKernels->Forward(FData, FScratch, Log2Size(), FReOrder); }
 
 void TQXFFT::Inverse() {
   const unsigned log2n = Log2Size();

@@ -35,14 +35,14 @@ struct TComplex32 {
   float Im;
 };
 
-// One family of kernels. Log2Size is 1..13. Forward transforms In into Out
-// (the same array or another one) in the kernels' order. Inverse multiplies
-// its input by Factor; it reads bin k from entry k when Natural, using Work
-// (another 2^Log2Size entries) as the transform's own room, else from the
-// kernels' order in place; the result lands in Data either way.
+// One family of kernels. Log2Size is 1..13. Both transform Data in place,
+// Inverse multiplying its input by Factor; with Natural the bins are in
+// natural order (Forward leaves bin k in entry k, Inverse reads it there) and
+// the transform uses Work, another 2^Log2Size entries, as its own room; else
+// they are in the kernels' order.
 struct TFFTKernelSet {
   const char* Name;
-  void (*Forward)(const TComplex32* In, TComplex32* Out, unsigned Log2Size);
+  void (*Forward)(TComplex32* Data, TComplex32* Work, unsigned Log2Size, bool Natural);
   void (*Inverse)(TComplex32* Data, TComplex32* Work, unsigned Log2Size, bool Natural, float Factor);
 };
 

@@ -42,27 +42,22 @@ struct TAVX2Ops {
 };
 
 // The leaves' register layout for two leaves: r[i] holds a[2i], a[2i+1] in
-// its low lane and b[2i], b[2i+1] in its high one. Points in the kernels' own
-// order move as whole 256-bit vectors, recombined across lanes in registers: a
-// pass's 256-bit load of what two 128-bit stores had just written would wait
-// for the cache instead of taking the data from the store buffer, as the
-// inverse transform's passes do right after its leaves.
+// its low lane and b[2i], b[2i+1] in its high one. Points move as whole
+// 256-bit vectors, recombined across lanes in registers: a pass's 256-bit load
+// of what two 128-bit stores had just written would wait for the cache instead
+// of taking the data from the store buffer, as the inverse transform's passes
+// do right after its leaves.
 template <class TIO>
 [[gnu::always_inline]] inline void LoadLeafPair(const TIO& io, const TComplex32* a, const TComplex32* b, __m256* r,
                                                 unsigned registers) {
-  if constexpr (TIO::Natural) {
-    for (unsigned i = 0; i < registers; ++i)
-      r[i] = _mm256_set_m128(sse::LoadLeafInput(io, b + 2 * i), sse::LoadLeafInput(io, a + 2 * i));
-  } else {
-    for (unsigned i = 0; i < registers; i += 2) {
-      __m256 x = _mm256_loadu_ps(&a[2 * i].Re), y = _mm256_loadu_ps(&b[2 * i].Re);
-      if constexpr (TIO::Scaled) {
-        x = x * _mm256_set1_ps(io.Factor);
-        y = y * _mm256_set1_ps(io.Factor);
-      }
-      r[i] = _mm256_permute2f128_ps(x, y, 0x20);
-      r[i + 1] = _mm256_permute2f128_ps(x, y, 0x31);
+  for (unsigned i = 0; i < registers; i += 2) {
+    __m256 x = _mm256_loadu_ps(&a[2 * i].Re), y = _mm256_loadu_ps(&b[2 * i].Re);
+    if constexpr (TIO::Scaled) {
+      x = x * _mm256_set1_ps(io.Factor);
+      y = y * _mm256_set1_ps(io.Factor);
     }
+    r[i] = _mm256_permute2f128_ps(x, y, 0x20);
+    r[i + 1] = _mm256_permute2f128_ps(x, y, 0x31);
   }
 }
 
@@ -95,6 +90,19 @@ struct TAVX2Pass : sse::TLeafPass<TAVX2Ops> {
   template <unsigned Log2, class TIO>
   static void InverseLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles* t, const TIO& io) {
     LeafPair<true, Log2>(a, b, t, io);
+  }
+
+  // Transposes four rows of four complex values, one register a row.
+  static void MoveTile(const TComplex32* const rows[4], TComplex32* const columns[4]) {
+    const auto store = [](TComplex32* x, __m256d v) { _mm256_storeu_ps(&x->Re, _mm256_castpd_ps(v)); };
+    __m256d r[4];
+    for (size_t d = 0; d < 4; ++d) r[d] = _mm256_castps_pd(_mm256_loadu_ps(&rows[d]->Re));
+    const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
+    const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
+    store(columns[0], _mm256_permute2f128_pd(t0, t2, 0x20));
+    store(columns[1], _mm256_permute2f128_pd(t1, t3, 0x20));
+    store(columns[2], _mm256_permute2f128_pd(t0, t2, 0x31));
+    store(columns[3], _mm256_permute2f128_pd(t1, t3, 0x31));
   }
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
 #include "QXFastFourier.h"
 
@@ -29,37 +30,35 @@ struct TPassTwiddles {
 // every store through the data (which the compiler must assume could alias
 // them).
 const TPassTwiddles* PassTwiddles();
-// BinAt(log2n)[e]: the bin the kernels leave in entry e (the inverse of the
-// order table).
-const uint16_t* BinAt(unsigned log2n);
+// The moves between the kernels' order and natural order, as 4 x 4 tiles:
+// the four natural bins 4g..4g+3 of almost every g sit at one position of
+// four 4-entry blocks of the kernels' order, and four such g share the same
+// four blocks. So a tile is four block loads, a transpose in registers and
+// four stores of whole natural groups, where moving bin by bin would load an
+// index, a bin and store it for every bin. A tile is 8 entries: the starts of
+// the blocks holding bins 4g + 0, 1, 2, 3 (in that order), then the starts of
+// the natural groups at block positions 0..3. Each direction lists the tiles
+// in the order of the entries it stores, so that its stores fill cache lines
+// one after another while its loads jump. Loose holds (natural bin, entry)
+// pairs for the few bins (32 at every length from 64 on) that no tile covers.
+struct TReorderPlan {
+  std::vector<uint16_t> ToNatural, FromNatural;
+  std::vector<uint16_t> Loose;
+};
 
-// Where the first step of an inverse transform, its leaves, find their
-// points. In place, the kernels' own order: each leaf loads from where it
-// computes (TInPlaceScaled multiplies as it loads, so that scaling costs no
-// sweep of its own). In natural order (TNaturalOrder) the transform runs in a
-// work array and its leaves load each bin from its natural entry of the
-// caller's array: the permutation happens on the way into registers instead of
-// in a sweep of its own, and the last pass stores back into the caller's
-// array. (The forward transform reorders in a sweep after the kernels: its
-// leaves storing into natural entries were slower, their stores N/16 entries
-// apart all landing in one cache set.)
+const TReorderPlan& ReorderPlan(unsigned log2n);
+
+// Where the leaves of an inverse transform find their points: each loads from
+// where it computes (TInPlaceScaled multiplies as it loads, so that scaling
+// costs no sweep of its own).
 struct TInPlace {
-  static constexpr bool Natural = false, Scaled = false;
+  static constexpr bool Scaled = false;
   float Factor = 1;
 };
 
 struct TInPlaceScaled {
-  static constexpr bool Natural = false, Scaled = true;
+  static constexpr bool Scaled = true;
   float Factor;
-};
-
-struct TNaturalOrder {
-  static constexpr bool Natural = true, Scaled = true;
-  const TComplex32* Work;
-  const TComplex32* Spectrum;
-  const uint16_t* Bins;  // BinAt() of the length
-  float Factor;
-  const TComplex32* Place(const TComplex32* x) const { return Spectrum + Bins[x - Work]; }
 };
 
 namespace {
@@ -98,10 +97,7 @@ inline void Inverse4(TComplex32* x) {
 // A leaf's point as the leaves of an inverse transform load it.
 template <class TIO>
 inline TComplex32 LeafInput(const TIO& io, const TComplex32* x) {
-  if constexpr (TIO::Natural) {
-    const TComplex32 v = *io.Place(x);
-    return {v.Re * io.Factor, v.Im * io.Factor};
-  } else if constexpr (TIO::Scaled) {
+  if constexpr (TIO::Scaled) {
     return {x->Re * io.Factor, x->Im * io.Factor};
   } else {
     return *x;
@@ -356,17 +352,55 @@ inline void WithFixedLength(unsigned log2n, TFixed Fixed) {
   }
 }
 
-// The kernel set's entries (TFFTKernelSet).
+// Moves the bins of a length from the kernels' order into natural order
+// (ToNatural) or back, tile by tile with TPass::MoveTile(rows, columns), which
+// loads four rows of 4 entries, transposes them and stores column p to
+// columns[p].
+template <class TPass, bool ToNatural>
+inline void Reorder(const TComplex32* from, TComplex32* to, unsigned log2n) {
+  const TReorderPlan& plan = ReorderPlan(log2n);
+  const std::vector<uint16_t>& tiles = ToNatural ? plan.ToNatural : plan.FromNatural;
+  const uint16_t* tile = tiles.data();
+  for (const uint16_t* end = tile + tiles.size(); tile != end; tile += 8) {
+    const uint16_t* blocks = tile + (ToNatural ? 0 : 4);
+    const uint16_t* groups = tile + (ToNatural ? 4 : 0);
+    const TComplex32* rows[4] = {from + blocks[0], from + blocks[1], from + blocks[2], from + blocks[3]};
+    TComplex32* columns[4] = {to + groups[0], to + groups[1], to + groups[2], to + groups[3]};
+    TPass::MoveTile(rows, columns);
+  }
+  for (size_t i = 0; i < plan.Loose.size(); i += 2) {
+    const size_t bin = plan.Loose[i], entry = plan.Loose[i + 1];
+    if constexpr (ToNatural)
+      to[bin] = from[entry];
+    else
+      to[entry] = from[bin];
+  }
+}
+
+// The kernel set's entries (TFFTKernelSet). In natural order the transform
+// runs in the work array and the bins move between it and the caller's array
+// in one tiled sweep.
 template <class TPass>
-void Forward(const TComplex32* in, TComplex32* out, unsigned log2n) {
-  WithFixedLength(log2n, [&](auto l) { ForwardFixed<TPass, l>(in, out, PassTwiddles()); });
+void Forward(TComplex32* data, TComplex32* work, unsigned log2n, bool natural) {
+  WithFixedLength(log2n, [&](auto l) {
+    if (natural) {
+      ForwardFixed<TPass, l>(data, work, PassTwiddles());
+      Reorder<TPass, true>(work, data, l);
+    } else {
+      ForwardFixed<TPass, l>(data, data, PassTwiddles());
+    }
+  });
 }
 
 template <class TPass>
 void Inverse(TComplex32* data, TComplex32* work, unsigned log2n, bool natural, float factor) {
   WithFixedLength(log2n, [&](auto l) {
     if (natural) {
-      InverseFixed<TPass, l>(work, data, PassTwiddles(), TNaturalOrder{work, data, BinAt(l), factor});
+      Reorder<TPass, false>(data, work, l);
+      if (factor != 1.0f)
+        InverseFixed<TPass, l>(work, data, PassTwiddles(), TInPlaceScaled{factor});
+      else
+        InverseFixed<TPass, l>(work, data, PassTwiddles(), TInPlace{});
     } else if (factor != 1.0f) {
       InverseFixed<TPass, l>(data, data, PassTwiddles(), TInPlaceScaled{factor});
     } else {

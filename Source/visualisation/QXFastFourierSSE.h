@@ -137,10 +137,7 @@ inline void Store(TComplex32* x, __m128 v) { _mm_storeu_ps(&x->Re, v); }
 // LeafInput (QXFastFourierKernels.h) two points at a time.
 template <class TIO>
 inline __m128 LoadLeafInput(const TIO& io, const TComplex32* x) {
-  if constexpr (TIO::Natural) {
-    const __m128 low = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(io.Place(x))));
-    return _mm_loadh_pi(low, reinterpret_cast<const __m64*>(io.Place(x + 1))) * _mm_set1_ps(io.Factor);
-  } else if constexpr (TIO::Scaled) {
+  if constexpr (TIO::Scaled) {
     return Load(x) * _mm_set1_ps(io.Factor);
   } else {
     return Load(x);
@@ -179,6 +176,23 @@ struct TLeafPass : TVectorPass<TPassOps> {
   template <unsigned Log2, class TIO>
   static void InverseLeafPair(TComplex32* a, TComplex32* b, const TPassTwiddles* t, const TIO& io) {
     InverseLeaf<Log2>(a, t, io), InverseLeaf<Log2>(b, t, io);
+  }
+
+  // Transposes four rows of four complex values, two registers a row: each
+  // output register pairs the same point of two rows.
+  static void MoveTile(const TComplex32* const rows[4], TComplex32* const columns[4]) {
+    const auto load = [](const TComplex32* x) { return _mm_castps_pd(Load(x)); };
+    const auto store = [](TComplex32* x, __m128d v) { Store(x, _mm_castpd_ps(v)); };
+    __m128d r[4][2];
+    for (size_t d = 0; d < 4; ++d) r[d][0] = load(rows[d]), r[d][1] = load(rows[d] + 2);
+    for (size_t half = 0; half < 2; ++half) {
+      TComplex32* even = columns[2 * half];
+      TComplex32* odd = columns[2 * half + 1];
+      store(even, _mm_unpacklo_pd(r[0][half], r[1][half]));
+      store(even + 2, _mm_unpacklo_pd(r[2][half], r[3][half]));
+      store(odd, _mm_unpackhi_pd(r[0][half], r[1][half]));
+      store(odd + 2, _mm_unpackhi_pd(r[2][half], r[3][half]));
+    }
   }
 };
 

@@ -39,45 +39,56 @@ void BuildOrderTables(TTables& tables) {
   }
 }
 
-// The tiles of ReorderPlan: natural groups keyed by the four blocks holding
-// their bins 4g + 0..3; a key shared by four groups, each with its four bins
-// at one block position and the four positions different, is a tile.
-TReorderPlan BuildReorderPlan(const std::vector<uint16_t>& order) {
-  const size_t groups = order.size() / 4;
+using TTile = std::array<uint16_t, 8>;  // as in TReorderPlan
+
+// The tiles of a length, in the order of their blocks: natural groups keyed
+// by the four blocks holding their bins 4g + 0..3; a key shared by four
+// groups, each with its four bins at one block position and the four
+// positions different, is a tile.
+std::vector<TTile> FindTiles(const std::vector<uint16_t>& order) {
   std::map<std::array<uint16_t, 4>, std::vector<uint16_t>> byBlocks;
-  for (size_t g = 0; g < groups; ++g) {
+  for (size_t g = 0; g < order.size() / 4; ++g) {
     std::array<uint16_t, 4> blocks;
     for (size_t d = 0; d < 4; ++d) blocks[d] = static_cast<uint16_t>(order[4 * g + d] & ~3u);
-    byBlocks[blocks].push_back(static_cast<uint16_t>(g));
+    byBlocks[blocks].push_back(static_cast<uint16_t>(4 * g));
   }
-  const auto position = [&order](size_t g) { return order[4 * g] & 3u; };
-  const auto inOnePosition = [&](size_t g) {
+  const auto inOnePosition = [&order](size_t start) {
     for (size_t d = 1; d < 4; ++d)
-      if ((order[4 * g + d] & 3u) != position(g)) return false;
+      if ((order[start + d] & 3u) != (order[start] & 3u)) return false;
     return true;
   };
-  std::vector<std::array<uint16_t, 8>> tiles;  // in the order of their blocks
-  std::vector<bool> tiled(groups, false);
-  for (const auto& [blocks, members] : byBlocks) {
-    std::array<int, 4> atPosition{-1, -1, -1, -1};
-    for (uint16_t g : members)
-      if (members.size() == 4 && inOnePosition(g)) atPosition[position(g)] = g;
-    if (std::count(atPosition.begin(), atPosition.end(), -1) != 0) continue;
-    std::array<uint16_t, 8>& tile = tiles.emplace_back();
+  std::vector<TTile> tiles;
+  for (const auto& [blocks, starts] : byBlocks) {
+    if (starts.size() != 4) continue;
+    TTile tile{};
     std::copy(blocks.begin(), blocks.end(), tile.begin());
-    for (size_t p = 0; p < 4; ++p) {
-      tile[4 + p] = static_cast<uint16_t>(4 * atPosition[p]);
-      tiled[static_cast<size_t>(atPosition[p])] = true;
+    uint16_t* atPosition = tile.data() + 4;
+    unsigned filled = 0;
+    for (uint16_t start : starts) {
+      const unsigned p = order[start] & 3u;
+      if (!inOnePosition(start) || (filled >> p & 1)) break;
+      atPosition[p] = start;
+      filled |= 1u << p;
     }
+    if (filled == 0xF) tiles.push_back(tile);
   }
+  return tiles;
+}
+
+TReorderPlan BuildReorderPlan(const std::vector<uint16_t>& order) {
+  std::vector<TTile> tiles = FindTiles(order);
   TReorderPlan plan;
-  for (const auto& tile : tiles) plan.FromNatural.insert(plan.FromNatural.end(), tile.begin(), tile.end());
-  std::sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) {
+  std::vector<bool> tiled(order.size(), false);
+  for (const TTile& tile : tiles) {
+    plan.FromNatural.insert(plan.FromNatural.end(), tile.begin(), tile.end());
+    for (size_t p = 4; p < 8; ++p) std::fill_n(tiled.begin() + tile[p], 4, true);
+  }
+  std::sort(tiles.begin(), tiles.end(), [](const TTile& a, const TTile& b) {
     return *std::min_element(a.begin() + 4, a.end()) < *std::min_element(b.begin() + 4, b.end());
   });
-  for (const auto& tile : tiles) plan.ToNatural.insert(plan.ToNatural.end(), tile.begin(), tile.end());
+  for (const TTile& tile : tiles) plan.ToNatural.insert(plan.ToNatural.end(), tile.begin(), tile.end());
   for (size_t k = 0; k < order.size(); ++k) {
-    if (k / 4 < groups && tiled[k / 4]) continue;
+    if (tiled[k]) continue;
     plan.Loose.push_back(static_cast<uint16_t>(k));
     plan.Loose.push_back(order[k]);
   }

@@ -12,7 +12,9 @@
 # to build-fuzz/campaign/results.tsv:
 #   date  target  runs  seconds  runs-per-second  ok|FINDING|NOT RUN
 # A finding leaves its input (crash-*, leak-*, timeout-*, oom-*) in the
-# current folder, as libFuzzer does.
+# current folder, as libFuzzer does. Stop a campaign (SIGINT), never pause it
+# (SIGSTOP): libFuzzer times a run by the clock, so the run under way when it
+# is resumed counts the pause and is reported as a timeout.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs=10000000

@@ -1,6 +1,8 @@
 #include "QXGraphLog.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <utility>
 
 #include "QXXMLReader.h"
@@ -156,27 +158,35 @@ void CodecKey(const TGUID& subtype, std::string& section, std::string& key) {
   for (int i = 0; i < 4; ++i) key += static_cast<char>((subtype.Data1 >> (8 * i)) & 0xFF);
 }
 
-std::string CodecName(std::string_view section, std::string_view key) {
-  std::unique_ptr<TQXXMLReader> reader = TQXXMLReader::FromMemory(CodecTableDocument());
-  bool inSection = false;
-  while (reader->Next()) {
-    switch (reader->Kind()) {
-      case TXMLTokenKind::StartTag:
-        inSection = reader->Name() == section;
-        break;
-      case TXMLTokenKind::EmptyTag:
-        if (inSection && LowerCase(reader->Name()) == "filter" && reader->Attribute("fourcc") == key)
-          return reader->Attribute("name");
-        break;
-      case TXMLTokenKind::EndTag:
-        if (LowerCase(reader->Name()) == "quavix3.codecbase" || (inSection && reader->Name() == section))
-          return std::string(key);
-        break;
-      case TXMLTokenKind::Text:
-        break;
+namespace {
+
+// Section name, then key, to the name of the section's first row with that key.
+using TCodecTable = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+
+// Read once: a graph log looks up a name for every media type it describes.
+const TCodecTable& CodecTable() {
+  static const TCodecTable table = [] {
+    TCodecTable sections;
+    std::unique_ptr<TQXXMLReader> reader = TQXXMLReader::FromMemory(CodecTableDocument());
+    std::string section;
+    while (reader->Next()) {
+      if (reader->Kind() == TXMLTokenKind::StartTag) section = reader->Name();
+      if (reader->Kind() == TXMLTokenKind::EndTag) section.clear();
+      if (reader->Kind() == TXMLTokenKind::EmptyTag && !section.empty() && LowerCase(reader->Name()) == "filter")
+        sections[section].try_emplace(reader->Attribute("fourcc"), reader->Attribute("name"));
     }
-  }
-  return std::string(key);
+    return sections;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::string CodecName(std::string_view section, std::string_view key) {
+  const auto rows = CodecTable().find(section);
+  if (rows == CodecTable().end()) return std::string(key);
+  const auto row = rows->second.find(key);
+  return row == rows->second.end() ? std::string(key) : row->second;
 }
 
 std::vector<std::string> MediaTypeDescription(const TQXGraphLogMediaType& t, size_t index) {

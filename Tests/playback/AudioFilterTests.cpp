@@ -62,6 +62,11 @@ TEST(AudioFilterTypes, AcceptsOrRefusesWithTheirCodes) {
       {AudioType(44100, 2, 20), VFW_E_TYPE_NOT_ACCEPTED},
       {AudioType(44100, 0, 16), VFW_E_TYPE_NOT_ACCEPTED},
       {AudioType(44100, 2, 24), S_OK},
+      // The history holds seconds of the stream, so its data rate must be one a
+      // stream can have: caps with rate -1 arrive as 2^32 - 1.
+      {AudioType(0xFFFFFFFF, 6, 24), VFW_E_TYPE_NOT_ACCEPTED},
+      {AudioType(768000, 9, 32), VFW_E_TYPE_NOT_ACCEPTED},
+      {AudioType(768000, 8, 32), S_OK},
   };
   for (const auto& [type, expected] : cases) EXPECT_EQ(filter.CheckInputType(type), expected);
   EXPECT_EQ(filter.CheckTransform(AudioType(44100, 2, 20)), S_OK);  // stops before the wave format

@@ -28,6 +28,11 @@ bool IsFloatFormat(const TAMMediaType& type, const TWaveFormatEx& wave) {
          (wave.Tag == WAVE_FORMAT_EXTENSIBLE && wave.SubFormat == guids::KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
 }
 
+// The history keeps HistorySeconds of the stream, so a format's data rate
+// sizes it: beyond eight 32-bit channels at 768 kHz (more than any real
+// stream) a damaged or hostile header would make it take gigabytes.
+constexpr uint64_t kMaxBytesPerSecond = uint64_t{768000} * 8 * 4;
+
 double NsPerByte(const TQXAudioFormat& f) {
   const int bytes = f.BitsPerSample / 8;
   if (f.SampleRate <= 0 || f.Channels <= 0 || bytes <= 0) return 0;
@@ -225,7 +230,9 @@ HRESULT TQXAudioFilter::CheckInputType(const TAMMediaType& type) {
   const int bits = wave->BitsPerSample;
   // A stream without channels would divide every time computation by zero.
   if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || wave->Channels == 0) return VFW_E_TYPE_NOT_ACCEPTED;
-  FFormat.SampleRate = wave->SamplesPerSec ? static_cast<int32_t>(wave->SamplesPerSec) : 44100;
+  const uint64_t rate = wave->SamplesPerSec ? wave->SamplesPerSec : 44100;
+  if (rate * wave->Channels * (bits / 8) > kMaxBytesPerSecond) return VFW_E_TYPE_NOT_ACCEPTED;
+  FFormat.SampleRate = static_cast<int32_t>(rate);
   FFormat.Channels = wave->Channels;
   FFormat.BitsPerSample = bits;
   FFormat.IsAC3 = QXBool(wave->Tag == WAVE_FORMAT_DOLBY_AC3_SPDIF || wave->Tag == WAVE_FORMAT_DOLBY_AC3 ||

@@ -19,3 +19,14 @@ if(QX_BUILD_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Sources whose loops run the same way whatever the data (signal processing,
+# pixel blending): in fuzz builds their comparisons are not traced, since that
+# gives a fuzzer nothing to steer by and costs every target that reaches them.
+# Edge coverage and the sanitizers stay.
+function(qx_untraced_by_fuzzers)
+  if(QX_BUILD_FUZZERS)
+    set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                 APPEND PROPERTY COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
+  endif()
+endfunction()

@@ -183,8 +183,9 @@ const TCodecTable& CodecTable() {
 }  // namespace
 
 std::string CodecName(std::string_view section, std::string_view key) {
-  const auto rows = CodecTable().find(section);
-  if (rows == CodecTable().end()) return std::string(key);
+  const TCodecTable& table = CodecTable();
+  const auto rows = table.find(section);
+  if (rows == table.end()) return std::string(key);
   const auto row = rows->second.find(key);
   return row == rows->second.end() ? std::string(key) : row->second;
 }

@@ -168,6 +168,9 @@ TGUID RawVideoSubtype(const GstStructure* s) {
     case GST_VIDEO_FORMAT_BGRA: return MEDIASUBTYPE_ARGB32;
     case GST_VIDEO_FORMAT_RGB16: return MEDIASUBTYPE_RGB565;
     case GST_VIDEO_FORMAT_RGB15: return MEDIASUBTYPE_RGB555;
+    // A raw picture without a known layout (no format field, or one this
+    // GStreamer does not know) has no FourCC; GStreamer refuses the question.
+    case GST_VIDEO_FORMAT_UNKNOWN: return GUID_NULL;
     default: break;
   }
   const uint32_t fourcc = gst_video_format_to_fourcc(format);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "QXConfig.h"
 #include "QXVideoPlacement.h"
 #include "QXGraphLog.h"
@@ -58,11 +60,25 @@ TEST(MediaTypes, CapsMapOntoTypesTagsAndCodes) {
        guids::FORMAT_VideoInfo},
       {"application/ogg", guids::MEDIATYPE_Stream, *StringToGUID("{D2855FA9-61A7-4DB0-B979-71F297C17A04}"), GUID_NULL},
       {"text/x-raw, format=utf8", guids::MEDIATYPE_Text, GUID_NULL, GUID_NULL},
+      // Raw pictures of no known layout have no subtype.
+      {"video/x-raw, width=320, height=240", guids::MEDIATYPE_Video, GUID_NULL, guids::FORMAT_VideoInfo},
+      {"video/x-raw, format=QX12, width=320, height=240", guids::MEDIATYPE_Video, GUID_NULL, guids::FORMAT_VideoInfo},
   };
+  // GStreamer reports a question it refuses as a critical message: none may
+  // come from mapping any caps.
+  int criticals = 0;
+  const GLogFunc previous = g_log_set_default_handler(
+      [](const gchar*, GLogLevelFlags level, const gchar*, gpointer count) {
+        if (level & G_LOG_LEVEL_CRITICAL) ++*static_cast<int*>(count);
+      },
+      &criticals);
+  const std::shared_ptr<void> restore(nullptr, [previous](void*) { g_log_set_default_handler(previous, nullptr); });
   for (const TCase& c : cases) {
     GstCaps* caps = gst_caps_from_string(c.Caps);
+    const int before = criticals;
     const std::vector<TAMMediaType> types = MediaTypesFromCaps(caps);
     gst_caps_unref(caps);
+    EXPECT_EQ(criticals, before) << c.Caps;
     ASSERT_EQ(types.size(), 1u) << c.Caps;
     EXPECT_EQ(types[0].MajorType, c.Major) << c.Caps;
     EXPECT_EQ(types[0].SubType, c.Sub) << c.Caps;
@@ -163,7 +179,9 @@ TEST(BlackList, ReadsTheFirstFiltersSection) {
     EXPECT_EQ(GetBlackAndWhiteList(file, list), c.Ok) << c.Xml;
     std::vector<std::string> guids;
     for (const TFilterListEntry& entry : list) guids.push_back(GUIDToString(entry.ClassId));
-    if (c.Ok) EXPECT_EQ(guids, c.Guids) << c.Xml;
+    if (c.Ok) {
+      EXPECT_EQ(guids, c.Guids) << c.Xml;
+    }
   }
   std::vector<TFilterListEntry> list;
   EXPECT_FALSE(GetBlackAndWhiteList(dir.File("missing.xml"), list));

@@ -67,6 +67,10 @@ TEST(AudioFilterTypes, AcceptsOrRefusesWithTheirCodes) {
       {AudioType(0xFFFFFFFF, 6, 24), VFW_E_TYPE_NOT_ACCEPTED},
       {AudioType(768000, 9, 32), VFW_E_TYPE_NOT_ACCEPTED},
       {AudioType(768000, 8, 32), S_OK},
+      // The buffers per channel too: a low rate does not make 62 000 channels real.
+      {AudioType(1, 62000, 24), VFW_E_TYPE_NOT_ACCEPTED},
+      {AudioType(8000, 65, 16), VFW_E_TYPE_NOT_ACCEPTED},
+      {AudioType(8000, 64, 16), S_OK},
   };
   for (const auto& [type, expected] : cases) EXPECT_EQ(filter.CheckInputType(type), expected);
   EXPECT_EQ(filter.CheckTransform(AudioType(44100, 2, 20)), S_OK);  // stops before the wave format

@@ -10,7 +10,7 @@
 # (Tools/fuzz.sh), so a later campaign goes on where this one stopped. Logs go
 # to build-fuzz/campaign/TARGET.log; one line per finished target is appended
 # to build-fuzz/campaign/results.tsv:
-#   date  target  runs  seconds  runs-per-second  ok|FINDING|NOT RUN
+#   date  target  runs  seconds  runs-per-second  ok|FINDING|stopped|NOT RUN
 # A finding leaves its input (crash-*, leak-*, timeout-*, oom-*) in the
 # current folder, as libFuzzer does. Stop a campaign (SIGINT), never pause it
 # (SIGSTOP): libFuzzer times a run by the clock, so the run under way when it
@@ -51,7 +51,11 @@ run_target() {
   rate=$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' "$log" | awk '{print $2}')
   done_seconds=$(awk -v r="${done_runs:-0}" -v s="${rate:-0}" 'BEGIN { printf "%d", (s > 0 ? r / s : 0) }')
   verdict=ok
-  [[ $status -ne 0 ]] && verdict=FINDING
+  if [[ $status -ne 0 ]]; then
+    verdict=FINDING
+    # Stopped from outside (SIGINT), which libFuzzer also ends with a failure.
+    grep -q 'libFuzzer: run interrupted' "$log" && verdict=stopped
+  fi
   [[ -z "$done_runs" ]] && verdict="NOT RUN (see the log)"
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$target" "${done_runs:-?}" "$done_seconds" \
     "${rate:-?}" "$verdict" | tee -a "$logs/results.tsv"

@@ -32,10 +32,6 @@ bool IsFloatFormat(const TAMMediaType& type, const TWaveFormatEx& wave) {
 // sizes it: beyond eight 32-bit channels at 768 kHz (more than any real
 // stream) a damaged or hostile header would make it take gigabytes.
 constexpr uint64_t kMaxBytesPerSecond = uint64_t{768000} * 8 * 4;
-// The equaliser's state and the playing buffer grow with the channels whatever
-// the rate: a header claiming thousands of channels at 1 Hz would take
-// gigabytes too. 64 is as many as GStreamer can give positions.
-constexpr uint16_t kMaxChannels = 64;
 
 double NsPerByte(const TQXAudioFormat& f) {
   const int bytes = f.BitsPerSample / 8;
@@ -233,7 +229,7 @@ HRESULT TQXAudioFilter::CheckInputType(const TAMMediaType& type) {
   if (!wave) return VFW_E_TYPE_NOT_ACCEPTED;
   const int bits = wave->BitsPerSample;
   // A stream without channels would divide every time computation by zero.
-  if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || wave->Channels == 0 || wave->Channels > kMaxChannels)
+  if ((bits != 8 && bits != 16 && bits != 24 && bits != 32) || wave->Channels == 0 || wave->Channels > MaxAudioChannels)
     return VFW_E_TYPE_NOT_ACCEPTED;
   const uint64_t rate = wave->SamplesPerSec ? wave->SamplesPerSec : 44100;
   if (rate * wave->Channels * (bits / 8) > kMaxBytesPerSecond) return VFW_E_TYPE_NOT_ACCEPTED;

@@ -38,6 +38,11 @@ constexpr int EQTail = EQFFTLength / 4;             // samples carried to the ne
 constexpr int EQDelay = EQFFTLength / 8;            // the kernel's centre: the added latency
 constexpr int EQDesignBins = EQFFTLength / 2;       // gain-table entries the design reads
 constexpr int EQChunkFrames = 8192;                 // unit a buffer is processed in
+// The most channels a stream may have: the overlap rows and the audio filter's
+// buffers grow with the channels whatever the rate, so a header claiming
+// thousands at 1 Hz would take gigabytes. 64 is as many as GStreamer can give
+// positions.
+constexpr int MaxAudioChannels = 64;
 constexpr int EQBandCount = 10;
 constexpr int EQGainTableSize = 8192;
 // 2.0 is unity: the design fills only the positive-frequency half of the

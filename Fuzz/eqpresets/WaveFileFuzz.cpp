@@ -22,10 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!qx::ParseWave(std::string_view(reinterpret_cast<const char*>(data), size), wave, error)) return 0;
   const qx::TWaveFormat& f = wave.Format;
   if (wave.Samples.size() % f.BlockAlign() != 0 || wave.Samples.size() > size) std::abort();
-  // The player refuses more channels before any processing; the overlap rows
-  // of a static engine would otherwise keep the largest count of any input,
-  // and every later run would clear all of them.
-  if (f.Channels > qx::MaxAudioChannels) return 0;
   // The reader is what is fuzzed; the processing only has to see the samples
   // it accepted, and a few kilobytes (one equaliser block of 8-bit mono, a
   // partial one of anything wider) reach every path of it at a fraction of

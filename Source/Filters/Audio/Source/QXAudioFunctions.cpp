@@ -245,7 +245,7 @@ void TQXEqualizer::EqualizeChunk(uint8_t* Chunk, size_t Frames, int Channels) {
 }
 
 void TQXEqualizer::Equalize(uint8_t* Buffer, size_t ByteCount, int BitsPerSample, bool IsFloat, int Channels) {
-  if (!Buffer || Channels <= 0 || !SupportedWidth(BitsPerSample)) return;
+  if (!Buffer || Channels <= 0 || Channels > MaxAudioChannels || !SupportedWidth(BitsPerSample)) return;
   if (FDesignPending) DesignKernel();
   Prepare(Channels);
   const size_t frames = WholeFrames(ByteCount, BitsPerSample, Channels);

@@ -41,7 +41,7 @@ constexpr int EQChunkFrames = 8192;                 // unit a buffer is processe
 // The most channels a stream may have: the overlap rows and the audio filter's
 // buffers grow with the channels whatever the rate, so a header claiming
 // thousands at 1 Hz would take gigabytes. 64 is as many as GStreamer can give
-// positions.
+// positions. The filter refuses more; the equaliser leaves them alone.
 constexpr int MaxAudioChannels = 64;
 constexpr int EQBandCount = 10;
 constexpr int EQGainTableSize = 8192;

@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string rest = split == std::string::npos ? std::string() : input.substr(split + 1);
 
   if (GstCaps* caps = gst_caps_from_string(capsText.c_str())) {
-    qx::TQXAudioFilter filter;
+    // One filter for the whole run, as the player keeps one through every
+    // format change: building it designs the equaliser's kernel, which took a
+    // seventh of every run and reads nothing of the input.
+    static qx::TQXAudioFilter filter;
     for (const qx::TAMMediaType& type : qx::MediaTypesFromCaps(caps)) {
       qx::TQXGraphLogItem item;
       item.AddMediaType(type);

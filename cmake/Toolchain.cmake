@@ -20,13 +20,24 @@ if(QX_BUILD_FUZZERS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+function(qx_fuzz_build_source_option option)
+  if(QX_BUILD_FUZZERS)
+    set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY COMPILE_OPTIONS "${option}")
+  endif()
+endfunction()
+
 # Sources whose loops run the same way whatever the data (signal processing,
 # pixel blending): in fuzz builds their comparisons are not traced, since that
 # gives a fuzzer nothing to steer by and costs every target that reaches them.
 # Edge coverage and the sanitizers stay.
 function(qx_untraced_by_fuzzers)
-  if(QX_BUILD_FUZZERS)
-    set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                 APPEND PROPERTY COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
-  endif()
+  qx_fuzz_build_source_option("-fno-sanitize-coverage=trace-cmp" ${ARGN})
+endfunction()
+
+# Sources whose every branch is fixed by a length alone (the FFT): in fuzz
+# builds they carry no coverage at all. Their edges, hit the same way in every
+# run, were most of the coverage a target reaching them collected each run,
+# and libFuzzer spent its time counting them. The sanitizers stay.
+function(qx_uncovered_by_fuzzers)
+  qx_fuzz_build_source_option("-fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table" ${ARGN})
 endfunction()

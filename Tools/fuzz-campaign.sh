@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Runs fuzz targets until each reaches a number of runs, outside the test run,
 # at the lowest priority (the machine is shared):
-#   Tools/fuzz-campaign.sh [-r RUNS] [-t SECONDS] [-j LANES] [TARGET...]
+#   Tools/fuzz-campaign.sh [-r RUNS] [-p PIECE] [-t SECONDS] [-j LANES] [TARGET...]
 # RUNS defaults to 10 000 000 per target, SECONDS (the cap of one target's
 # session) to 3 hours; LANES (default 1) targets run at once, each lane taking
 # the next target of the list when its own is done. Without targets every one
 # in Fuzz/ runs, fastest first. All targets are built before any runs, so the
-# lanes never build at the same time. Each target keeps its corpus
-# (Tools/fuzz.sh), so a later campaign goes on where this one stopped. Logs go
-# to build-fuzz/campaign/TARGET.log; one line per finished target is appended
-# to build-fuzz/campaign/results.tsv:
+# lanes never build at the same time. A target runs in pieces of at most PIECE
+# runs (default 2 500 000), each a fresh process going on from the corpus:
+# under ASan a process's resident memory can grow with its runs while its live
+# heap does not. The caps target reached 1.7 GB after 3.3 million runs and
+# would have hit the 2 GB limit well before 10 million; replaying the same
+# inputs, it kept the same chunks in use while its resident memory grew. Each
+# target keeps its corpus (Tools/fuzz.sh), so a later campaign goes on where
+# this one stopped. Logs go to build-fuzz/campaign/TARGET.log, piece after
+# piece; one line per piece is appended to build-fuzz/campaign/results.tsv:
 #   date  target  runs  seconds  runs-per-second  ok|FINDING|stopped|NOT RUN
 # A finding leaves its input (crash-*, leak-*, timeout-*, oom-*) in the
 # current folder, as libFuzzer does. Stop a campaign (SIGINT), never pause it
@@ -18,11 +23,13 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs=10000000
+piece=2500000
 seconds=10800
 lanes=1
-while getopts "r:t:j:" option; do
+while getopts "r:p:t:j:" option; do
   case "$option" in
     r) runs="$OPTARG" ;;
+    p) piece="$OPTARG" ;;
     t) seconds="$OPTARG" ;;
     j) lanes="$OPTARG" ;;
     *) exit 2 ;;
@@ -41,24 +48,41 @@ logs="$root/build-fuzz/campaign"
 "$root/Tools/fuzz.sh" --build "${targets[@]}" || exit 2
 mkdir -p "$logs"
 
-run_target() {
-  local target="$1" log="$logs/$1.log" status done_runs rate done_seconds verdict
-  QX_FUZZ_PREBUILT=1 nice -n 19 "$root/Tools/fuzz.sh" "$target" "$seconds" -runs="$runs" -print_final_stats=1 \
-    >"$log" 2>&1
+# One process of TARGET for at most RUNS runs and SECONDS seconds, its output
+# appended to the target's log; sets done_runs and verdict.
+run_piece() {
+  local target="$1" piece_runs="$2" piece_seconds="$3" log="$logs/$1.log" start status output rate done_seconds
+  start=$(($(stat -c %s "$log") + 1))
+  QX_FUZZ_PREBUILT=1 nice -n 19 "$root/Tools/fuzz.sh" "$target" "$piece_seconds" -runs="$piece_runs" \
+    -print_final_stats=1 >>"$log" 2>&1
   status=$?
+  output=$(tail -c "+$start" "$log")
   # libFuzzer prints these also when it stops at a finding.
-  done_runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | awk '{print $2}')
-  rate=$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' "$log" | awk '{print $2}')
+  done_runs=$(grep -aoE 'stat::number_of_executed_units: *[0-9]+' <<<"$output" | awk '{print $2}')
+  rate=$(grep -aoE 'stat::average_exec_per_sec: *[0-9]+' <<<"$output" | awk '{print $2}')
   done_seconds=$(awk -v r="${done_runs:-0}" -v s="${rate:-0}" 'BEGIN { printf "%d", (s > 0 ? r / s : 0) }')
   verdict=ok
   if [[ $status -ne 0 ]]; then
     verdict=FINDING
     # Stopped from outside (SIGINT), which libFuzzer also ends with a failure.
-    grep -q 'libFuzzer: run interrupted' "$log" && verdict=stopped
+    grep -aq 'libFuzzer: run interrupted' <<<"$output" && verdict=stopped
   fi
   [[ -z "$done_runs" ]] && verdict="NOT RUN (see the log)"
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$target" "${done_runs:-?}" "$done_seconds" \
     "${rate:-?}" "$verdict" | tee -a "$logs/results.tsv"
+}
+
+run_target() {
+  local target="$1" left="$runs" started=$SECONDS piece_runs piece_seconds
+  : >"$logs/$target.log"
+  while ((left > 0)); do
+    piece_runs=$((piece > 0 && piece < left ? piece : left))
+    piece_seconds=$((seconds - (SECONDS - started)))
+    ((piece_seconds > 0)) || return
+    run_piece "$target" "$piece_runs" "$piece_seconds"
+    [[ $verdict == ok ]] && ((done_runs > 0)) || return
+    left=$((left - done_runs))
+  done
 }
 
 # Lane L takes targets L, L + LANES, L + 2 LANES...: the list is fastest

@@ -7,14 +7,15 @@
 # the next target of the list when its own is done. Without targets every one
 # in Fuzz/ runs, fastest first. All targets are built before any runs, so the
 # lanes never build at the same time. A target runs in pieces of at most PIECE
-# runs (default 2 500 000), each a fresh process going on from the corpus:
-# under ASan a process's resident memory can grow with its runs while its live
-# heap does not. The caps target reached 1.7 GB after 3.3 million runs and
-# would have hit the 2 GB limit well before 10 million; replaying the same
-# inputs, it kept the same chunks in use while its resident memory grew. Each
-# target keeps its corpus (Tools/fuzz.sh), so a later campaign goes on where
-# this one stopped. Logs go to build-fuzz/campaign/TARGET.log, piece after
-# piece; one line per piece is appended to build-fuzz/campaign/results.tsv:
+# runs (default 2 500 000), each a fresh process going on from the corpus: a
+# process's memory can grow faster than its runs. The caps target reached
+# 1.7 GB after 3.3 million runs: every new structure name it is given goes
+# into GLib's quark table, which lives as long as the process and leaves its
+# old array behind each time it grows, so that target would have hit the 2 GB
+# limit well before 10 million runs. Each target keeps its corpus
+# (Tools/fuzz.sh), so a later campaign goes on where this one stopped. Logs go
+# to build-fuzz/campaign/TARGET.log, piece after piece; one line per piece is
+# appended to build-fuzz/campaign/results.tsv:
 #   date  target  runs  seconds  runs-per-second  ok|FINDING|stopped|NOT RUN
 # A finding leaves its input (crash-*, leak-*, timeout-*, oom-*) in the
 # current folder, as libFuzzer does. Stop a campaign (SIGINT), never pause it

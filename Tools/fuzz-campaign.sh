@@ -52,21 +52,23 @@ mkdir -p "$logs"
 # One process of TARGET for at most RUNS runs and SECONDS seconds, its output
 # appended to the target's log; sets done_runs and verdict.
 run_piece() {
-  local target="$1" piece_runs="$2" piece_seconds="$3" log="$logs/$1.log" start status output rate done_seconds
+  local target="$1" piece_runs="$2" piece_seconds="$3" log="$logs/$1.log" start status summary rate done_seconds
   start=$(($(stat -c %s "$log") + 1))
   QX_FUZZ_PREBUILT=1 nice -n 19 "$root/Tools/fuzz.sh" "$target" "$piece_seconds" -runs="$piece_runs" \
     -print_final_stats=1 >>"$log" 2>&1
   status=$?
-  output=$(tail -c "+$start" "$log")
+  # Only this piece's closing lines: a piece's log can run to tens of MB of
+  # library warnings.
+  summary=$(tail -c "+$start" "$log" | grep -aE 'stat::|libFuzzer: run interrupted')
   # libFuzzer prints these also when it stops at a finding.
-  done_runs=$(grep -aoE 'stat::number_of_executed_units: *[0-9]+' <<<"$output" | awk '{print $2}')
-  rate=$(grep -aoE 'stat::average_exec_per_sec: *[0-9]+' <<<"$output" | awk '{print $2}')
+  done_runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' <<<"$summary" | awk '{print $2}')
+  rate=$(grep -oE 'stat::average_exec_per_sec: *[0-9]+' <<<"$summary" | awk '{print $2}')
   done_seconds=$(awk -v r="${done_runs:-0}" -v s="${rate:-0}" 'BEGIN { printf "%d", (s > 0 ? r / s : 0) }')
   verdict=ok
   if [[ $status -ne 0 ]]; then
     verdict=FINDING
     # Stopped from outside (SIGINT), which libFuzzer also ends with a failure.
-    grep -aq 'libFuzzer: run interrupted' <<<"$output" && verdict=stopped
+    grep -q 'libFuzzer: run interrupted' <<<"$summary" && verdict=stopped
   fi
   [[ -z "$done_runs" ]] && verdict="NOT RUN (see the log)"
   printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$target" "${done_runs:-?}" "$done_seconds" \

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,88 @@ struct TFd {
   ~TFd() {
     if (Fd >= 0) close(Fd);
   }
+};
+
+// minizip reads a package a few bytes at a time and seeks before many reads:
+// once per extra-field header of every entry, and a damaged entry can claim
+// 16 000 of them. Through stdio each seek is a system call, so the package is
+// read through a window instead, where a seek only moves an offset. The
+// package is taken to be as long as it was when opened.
+class TPackageFile {
+ public:
+  static constexpr size_t WindowBytes = size_t(64) << 10;
+
+  static voidpf ZCALLBACK Open(voidpf, const void* Path, int Mode) {
+    if ((Mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    auto File = std::make_unique<TPackageFile>();
+    File->Fd.Fd = open(static_cast<const char*>(Path), O_RDONLY | O_CLOEXEC);
+    struct stat St {};
+    if (File->Fd.Fd < 0 || fstat(File->Fd.Fd, &St) != 0 || !S_ISREG(St.st_mode)) return nullptr;
+    File->Size = uint64_t(St.st_size);
+    return File.release();
+  }
+  static int ZCALLBACK Close(voidpf, voidpf Stream) {
+    delete Of(Stream);
+    return 0;
+  }
+  static uLong ZCALLBACK Read(voidpf, voidpf Stream, void* Buffer, uLong Count) { return Of(Stream)->Read(Buffer, Count); }
+  static uLong ZCALLBACK Write(voidpf, voidpf, const void*, uLong) { return 0; }
+  static ZPOS64_T ZCALLBACK Tell(voidpf, voidpf Stream) { return Of(Stream)->Position; }
+  static long ZCALLBACK Seek(voidpf, voidpf Stream, ZPOS64_T Offset, int Origin) {
+    return Of(Stream)->Seek(int64_t(Offset), Origin) ? 0 : -1;
+  }
+  static int ZCALLBACK Error(voidpf, voidpf Stream) { return Of(Stream)->Failed ? 1 : 0; }
+
+  static zlib_filefunc64_def Functions() { return {Open, Read, Write, Tell, Seek, Close, Error, nullptr}; }
+
+ private:
+  static TPackageFile* Of(voidpf Stream) { return static_cast<TPackageFile*>(Stream); }
+
+  uLong Read(void* Buffer, uLong Count) {
+    auto* Out = static_cast<uint8_t*>(Buffer);
+    uLong Done = 0;
+    while (Done < Count && Position < Size && (InWindow() || Fill())) {
+      const size_t From = size_t(Position - WindowStart);
+      const size_t Part = size_t(std::min<uint64_t>(Count - Done, WindowLength - From));
+      std::memcpy(Out + Done, Window.get() + From, Part);
+      Done += uLong(Part);
+      Position += Part;
+    }
+    return Done;
+  }
+
+  bool InWindow() const { return Position >= WindowStart && Position - WindowStart < WindowLength; }
+
+  bool Fill() {
+    ssize_t Got;
+    do Got = pread(Fd.Fd, Window.get(), WindowBytes, off_t(Position));
+    while (Got < 0 && errno == EINTR);
+    WindowStart = Position;
+    WindowLength = Got > 0 ? size_t(Got) : 0;
+    if (Got < 0) Failed = true;
+    if (Got == 0) Size = Position;  // shorter than when opened
+    return Got > 0;
+  }
+
+  // Offsets come as unsigned numbers; a step back arrives as its two's complement.
+  bool Seek(int64_t Offset, int Origin) {
+    int64_t Base = 0;
+    if (Origin == ZLIB_FILEFUNC_SEEK_CUR) Base = int64_t(Position);
+    else if (Origin == ZLIB_FILEFUNC_SEEK_END) Base = int64_t(Size);
+    else if (Origin != ZLIB_FILEFUNC_SEEK_SET) return false;
+    int64_t Target = 0;
+    if (__builtin_add_overflow(Base, Offset, &Target) || Target < 0) return false;
+    Position = uint64_t(Target);
+    return true;
+  }
+
+  TFd Fd;
+  uint64_t Size = 0;
+  uint64_t Position = 0;
+  uint64_t WindowStart = 0;
+  size_t WindowLength = 0;
+  std::unique_ptr<uint8_t[]> Window = std::make_unique_for_overwrite<uint8_t[]>(WindowBytes);
+  bool Failed = false;
 };
 
 bool IsLink(const unz_file_info64& Info) {
@@ -113,7 +196,8 @@ bool SafeEntryPath(std::string_view Name, std::string& Relative, bool& IsFolder)
 
 TUnzipResult ExtractZip(const std::string& ZipPath, const std::string& Folder, const TUnzipLimits& Limits) {
   TUnzipResult Result;
-  TZip Zip(unzOpen64(ZipPath.c_str()));
+  zlib_filefunc64_def Functions = TPackageFile::Functions();
+  TZip Zip(unzOpen2_64(ZipPath.c_str(), &Functions));
   if (!Zip) {
     Result.Status = TUnzipStatus::OpenFailed;
     Result.Error = ZipPath + " is not a readable zip archive";

@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <random>
 
 #include "QXImageCodecs.h"
 #include "QXSkinReader.h"
@@ -100,6 +101,22 @@ TEST(UnZip, HostileEntriesStayInside) {
   localtime_r(&Mtime, &When);
   EXPECT_EQ(When.tm_year, 2020 - 1900);
   EXPECT_EQ(When.tm_mday, 15);
+}
+
+// Entries whose stored bytes span many read windows, with the directory read
+// last, come out whole.
+TEST(UnZip, LargeEntriesComeOutWhole) {
+  qxtest::TTempDir Dir;
+  std::mt19937 Random(7);
+  std::string Noise(300000, '\0');
+  for (char& C : Noise) C = char(Random());
+  const std::string Zip = Dir.File("large.qz3");
+  WriteZip(Zip, {{"noise.bin", Noise}, {"skin.xml", kSkinXml}, {"more.bin", Noise.substr(1000, 70000)}});
+  const TUnzipResult R = ExtractZip(Zip, Dir.File("out"));
+  EXPECT_EQ(R.Status, TUnzipStatus::Ok);
+  EXPECT_EQ(qxtest::ReadFile(Dir.File("out/noise.bin")), Noise);
+  EXPECT_EQ(qxtest::ReadFile(Dir.File("out/skin.xml")), kSkinXml);
+  EXPECT_EQ(qxtest::ReadFile(Dir.File("out/more.bin")), Noise.substr(1000, 70000));
 }
 
 // A bomb stops at the size limit with its partial file removed; too many entries stop too.

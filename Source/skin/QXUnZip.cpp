@@ -84,15 +84,19 @@ class TPackageFile {
 
   bool InWindow() const { return Position >= WindowStart && Position - WindowStart < WindowLength; }
 
+  // Near the end the window covers the last WindowBytes rather than reaching
+  // past it, so a small package is read once and the directory at its end
+  // stays in one window.
   bool Fill() {
+    WindowStart = std::min(Position, Size > WindowBytes ? Size - WindowBytes : 0);
     ssize_t Got;
-    do Got = pread(Fd.Fd, Window.get(), WindowBytes, off_t(Position));
+    do Got = pread(Fd.Fd, Window.get(), WindowBytes, off_t(WindowStart));
     while (Got < 0 && errno == EINTR);
-    WindowStart = Position;
     WindowLength = Got > 0 ? size_t(Got) : 0;
     if (Got < 0) Failed = true;
-    if (Got == 0) Size = Position;  // shorter than when opened
-    return Got > 0;
+    else if (WindowLength < WindowBytes && WindowStart + WindowLength < Size)
+      Size = WindowStart + WindowLength;  // shorter than when opened
+    return InWindow();
   }
 
   // Offsets come as unsigned numbers; a step back arrives as its two's complement.

@@ -56,7 +56,9 @@ class TPackageFile {
     delete Of(Stream);
     return 0;
   }
-  static uLong ZCALLBACK Read(voidpf, voidpf Stream, void* Buffer, uLong Count) { return Of(Stream)->Read(Buffer, Count); }
+  static uLong ZCALLBACK Read(voidpf, voidpf Stream, void* Buffer, uLong Count) {
+    return Of(Stream)->Read(Buffer, Count);
+  }
   static uLong ZCALLBACK Write(voidpf, voidpf, const void*, uLong) { return 0; }
   static ZPOS64_T ZCALLBACK Tell(voidpf, voidpf Stream) { return Of(Stream)->Position; }
   static long ZCALLBACK Seek(voidpf, voidpf Stream, ZPOS64_T Offset, int Origin) {
@@ -93,7 +95,8 @@ class TPackageFile {
     do Got = pread(Fd.Fd, Window.get(), WindowBytes, off_t(WindowStart));
     while (Got < 0 && errno == EINTR);
     WindowLength = Got > 0 ? size_t(Got) : 0;
-    if (Got < 0) Failed = true;
+    if (Got < 0)
+      Failed = true;
     else if (WindowLength < WindowBytes && WindowStart + WindowLength < Size)
       Size = WindowStart + WindowLength;  // shorter than when opened
     return InWindow();
@@ -102,9 +105,12 @@ class TPackageFile {
   // Offsets come as unsigned numbers; a step back arrives as its two's complement.
   bool Seek(int64_t Offset, int Origin) {
     int64_t Base = 0;
-    if (Origin == ZLIB_FILEFUNC_SEEK_CUR) Base = int64_t(Position);
-    else if (Origin == ZLIB_FILEFUNC_SEEK_END) Base = int64_t(Size);
-    else if (Origin != ZLIB_FILEFUNC_SEEK_SET) return false;
+    if (Origin == ZLIB_FILEFUNC_SEEK_CUR)
+      Base = int64_t(Position);
+    else if (Origin == ZLIB_FILEFUNC_SEEK_END)
+      Base = int64_t(Size);
+    else if (Origin != ZLIB_FILEFUNC_SEEK_SET)
+      return false;
     int64_t Target = 0;
     if (__builtin_add_overflow(Base, Offset, &Target) || Target < 0) return false;
     Position = uint64_t(Target);

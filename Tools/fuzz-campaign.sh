@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs fuzz targets until each reaches a number of runs, outside the test run,
 # at the lowest priority (the machine is shared):
-#   Tools/fuzz-campaign.sh [-r RUNS] [-p PIECE] [-t SECONDS] [-j LANES] [TARGET...]
+#   Tools/fuzz-campaign.sh [-r RUNS] [-p PIECE] [-t SECONDS] [-j LANES] [-w WORKERS] [TARGET...]
 # RUNS defaults to 10 000 000 per target, SECONDS (the cap of one target's
 # session) to 3 hours; LANES (default 1) targets run at once, each lane taking
-# the next target of the list when its own is done. Without targets every one
+# the next target of the list when its own is done. WORKERS (default 1)
+# processes share each target's runs and its corpus, which libFuzzer reloads
+# now and then, so each sees what the others found. Without targets every one
 # in Fuzz/ runs, fastest first. All targets are built before any runs, so the
 # lanes never build at the same time. A target runs in pieces of at most PIECE
 # runs (default 2 500 000), each a fresh process going on from the corpus: a
@@ -14,8 +16,9 @@
 # old array behind each time it grows, so that target would have hit the 2 GB
 # limit well before 10 million runs. Each target keeps its corpus
 # (Tools/fuzz.sh), so a later campaign goes on where this one stopped. Logs go
-# to build-fuzz/campaign/TARGET.log, piece after piece; one line per piece is
-# appended to build-fuzz/campaign/results.tsv:
+# to build-fuzz/campaign/TARGET.log (TARGET.W.log for worker W of several),
+# piece after piece; one line per piece is appended to
+# build-fuzz/campaign/results.tsv, a target's runs being the sum of its lines:
 #   date  target  runs  seconds  runs-per-second  ok|FINDING|stopped|NOT RUN
 # A finding leaves its input (crash-*, leak-*, timeout-*, oom-*) in the
 # current folder, as libFuzzer does. Stop a campaign (SIGINT), never pause it
@@ -27,12 +30,14 @@ runs=10000000
 piece=2500000
 seconds=10800
 lanes=1
-while getopts "r:p:t:j:" option; do
+workers=1
+while getopts "r:p:t:j:w:" option; do
   case "$option" in
     r) runs="$OPTARG" ;;
     p) piece="$OPTARG" ;;
     t) seconds="$OPTARG" ;;
     j) lanes="$OPTARG" ;;
+    w) workers="$OPTARG" ;;
     *) exit 2 ;;
   esac
 done
@@ -50,9 +55,9 @@ logs="$root/build-fuzz/campaign"
 mkdir -p "$logs"
 
 # One process of TARGET for at most RUNS runs and SECONDS seconds, its output
-# appended to the target's log; sets done_runs and verdict.
+# appended to LOG; sets done_runs and verdict.
 run_piece() {
-  local target="$1" piece_runs="$2" piece_seconds="$3" log="$logs/$1.log" start status summary rate done_seconds
+  local target="$1" piece_runs="$2" piece_seconds="$3" log="$4" start status summary rate done_seconds
   start=$(($(stat -c %s "$log") + 1))
   QX_FUZZ_PREBUILT=1 nice -n 19 "$root/Tools/fuzz.sh" "$target" "$piece_seconds" -runs="$piece_runs" \
     -print_final_stats=1 >>"$log" 2>&1
@@ -75,17 +80,26 @@ run_piece() {
     "${rate:-?}" "$verdict" | tee -a "$logs/results.tsv"
 }
 
-run_target() {
-  local target="$1" left="$runs" started=$SECONDS piece_runs piece_seconds
-  : >"$logs/$target.log"
+# Worker W of TARGET: its share of the runs, piece after piece.
+run_worker() {
+  local target="$1" log="$logs/$1.log" left=$(((runs + workers - 1) / workers)) started=$SECONDS
+  local piece_runs piece_seconds
+  ((workers > 1)) && log="$logs/$1.$2.log"
+  : >"$log"
   while ((left > 0)); do
     piece_runs=$((piece > 0 && piece < left ? piece : left))
     piece_seconds=$((seconds - (SECONDS - started)))
     ((piece_seconds > 0)) || return
-    run_piece "$target" "$piece_runs" "$piece_seconds"
+    run_piece "$target" "$piece_runs" "$piece_seconds" "$log"
     [[ $verdict == ok ]] && ((done_runs > 0)) || return
     left=$((left - done_runs))
   done
+}
+
+run_target() {
+  local w
+  for ((w = 1; w <= workers; ++w)); do run_worker "$1" "$w" & done
+  wait
 }
 
 # Lane L takes targets L, L + LANES, L + 2 LANES...: the list is fastest

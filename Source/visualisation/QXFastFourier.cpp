@@ -75,18 +75,61 @@ std::vector<TTile> FindTiles(const std::vector<uint16_t>& order) {
   return tiles;
 }
 
-TReorderPlan BuildReorderPlan(const std::vector<uint16_t>& order) {
-  std::vector<TTile> tiles = FindTiles(order);
-  TReorderPlan plan;
-  std::vector<bool> tiled(order.size(), false);
-  for (const TTile& tile : tiles) {
-    plan.FromNatural.insert(plan.FromNatural.end(), tile.begin(), tile.end());
-    for (size_t p = 4; p < 8; ++p) std::fill_n(tiled.begin() + tile[p], 4, true);
+// Tiles that share a 64-byte line of either array (8 entries), as sets:
+// each tile's loads share their lines with one other tile and its stores with
+// another, so the sets are of four tiles (two of three, or of one at 64
+// points, where the loose bins leave gaps). Moving a set's tiles one after another
+// brings each of their lines into the cache once; at 8 192 points, whose data
+// and work array outgrow the first-level cache, moving the tiles by either
+// array's order alone fetched every line of the other array twice.
+std::vector<std::vector<TTile>> TilesSharingLines(const std::vector<TTile>& tiles) {
+  std::vector<size_t> parent(tiles.size());
+  for (size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  const auto root = [&parent](size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  std::map<unsigned, size_t> tileOfLine;  // line << 1 | array
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    for (size_t p = 0; p < 8; ++p) {
+      const unsigned line = (tiles[i][p] >> 3) << 1 | (p >= 4);
+      const auto [at, isNew] = tileOfLine.emplace(line, i);
+      if (!isNew) parent[root(i)] = root(at->second);
+    }
   }
-  std::sort(tiles.begin(), tiles.end(), [](const TTile& a, const TTile& b) {
-    return *std::min_element(a.begin() + 4, a.end()) < *std::min_element(b.begin() + 4, b.end());
-  });
-  for (const TTile& tile : tiles) plan.ToNatural.insert(plan.ToNatural.end(), tile.begin(), tile.end());
+  std::map<size_t, std::vector<TTile>> sets;
+  for (size_t i = 0; i < tiles.size(); ++i) sets[root(i)].push_back(tiles[i]);
+  std::vector<std::vector<TTile>> result;
+  for (auto& [rootIndex, set] : sets) result.push_back(std::move(set));
+  return result;
+}
+
+// The tiles set by set, the sets and the tiles inside each ordered by the
+// first entry they store (a tile's natural groups from offset 4 on, its
+// blocks from offset 0), so that the stores fill lines one after another.
+std::vector<uint16_t> TilesInStoreOrder(std::vector<std::vector<TTile>> sets, size_t stored) {
+  const auto firstStore = [stored](const TTile& tile) {
+    return *std::min_element(tile.begin() + stored, tile.begin() + stored + 4);
+  };
+  const auto byFirstStore = [&firstStore](const TTile& a, const TTile& b) { return firstStore(a) < firstStore(b); };
+  for (auto& set : sets) std::sort(set.begin(), set.end(), byFirstStore);
+  std::sort(sets.begin(), sets.end(),
+            [&byFirstStore](const auto& a, const auto& b) { return byFirstStore(a[0], b[0]); });
+  std::vector<uint16_t> list;
+  for (const auto& set : sets)
+    for (const TTile& tile : set) list.insert(list.end(), tile.begin(), tile.end());
+  return list;
+}
+
+TReorderPlan BuildReorderPlan(const std::vector<uint16_t>& order) {
+  const std::vector<TTile> tiles = FindTiles(order);
+  const std::vector<std::vector<TTile>> sets = TilesSharingLines(tiles);
+  TReorderPlan plan;
+  plan.ToNatural = TilesInStoreOrder(sets, 4);
+  plan.FromNatural = TilesInStoreOrder(sets, 0);
+  std::vector<bool> tiled(order.size(), false);
+  for (const TTile& tile : tiles)
+    for (size_t p = 4; p < 8; ++p) std::fill_n(tiled.begin() + tile[p], 4, true);
   for (size_t k = 0; k < order.size(); ++k) {
     if (tiled[k]) continue;
     plan.Loose.push_back(static_cast<uint16_t>(k));

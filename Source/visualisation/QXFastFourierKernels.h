@@ -38,8 +38,9 @@ const TPassTwiddles* PassTwiddles();
 // index, a bin and store it for every bin. A tile is 8 entries: the starts of
 // the blocks holding bins 4g + 0, 1, 2, 3 (in that order), then the starts of
 // the natural groups at block positions 0..3. Each direction lists the tiles
-// in the order of the entries it stores, so that its stores fill cache lines
-// one after another while its loads jump. Loose holds (natural bin, entry)
+// in sets of four that share their cache lines, each line being read or
+// written whole within its set, and orders the sets by the entries it stores,
+// so that its stores fill lines one after another. Loose holds (natural bin, entry)
 // pairs for the few bins (32 at every length from 64 on) that no tile covers.
 struct TReorderPlan {
   std::vector<uint16_t> ToNatural, FromNatural;

@@ -22,6 +22,16 @@ class TTempDir {
   std::string FPath;
 };
 
+// Sanitizer builds give every allocation a full stack walk (for leak stacks
+// that reach past libraries built without frame pointers), which makes
+// allocation-heavy code up to a hundred times slower: limits on how long the
+// product takes hold only in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTimingHolds = false;
+#else
+constexpr bool kTimingHolds = true;
+#endif
+
 bool WriteFile(const std::string& Path, std::string_view Data);
 std::string ReadFile(const std::string& Path);  // "" when unreadable
 

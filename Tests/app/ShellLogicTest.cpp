@@ -26,7 +26,8 @@ using namespace qx;
 
 // A request survives the wire whole, also when it arrives in pieces.
 TEST(RemoteProtocol, RoundTripInPieces) {
-  const TRemoteRequest sent{TRemoteKind::CopyData, CopyDataOpenFile, 7, std::string("/m\xC3\xA9dia/a.mp3\0", 15)};
+  // A path as a hand-over carries it, ending in its NUL.
+  const TRemoteRequest sent{TRemoteKind::CopyData, CopyDataOpenFile, 7, std::string("/m\xC3\xA9" "dia/a.mp3") + '\0'};
   const std::string wire = EncodeRemoteRequest(sent) + "QX3R";
   TRemoteRequest got;
   size_t consumed = 0;

@@ -224,6 +224,6 @@ TEST(PlaylistThread, TenThousandEntriesFillInWithoutBlockingTheOwner) {
   std::printf("%d files: listed after %.1f ms, longest owner task %.2f ms, all in after %.0f ms\n", kFiles, listMs,
               taskMs, fillMs);
   EXPECT_LT(listMs, 1000.0);
-  EXPECT_LT(taskMs, 50.0);
+  if (qxtest::kTimingHolds) EXPECT_LT(taskMs, 50.0);
   qx::SetDebugLogFileName("");
 }

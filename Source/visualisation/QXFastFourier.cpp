@@ -75,10 +75,10 @@ std::vector<TTile> FindTiles(const std::vector<uint16_t>& order) {
   return tiles;
 }
 
-// Tiles that share a 64-byte line of either array (8 entries), as sets:
-// each tile's loads share their lines with one other tile and its stores with
-// another, so the sets are of four tiles (two of three, or of one at 64
-// points, where the loose bins leave gaps). Moving a set's tiles one after another
+// Tiles that share a 64-byte line of either array (8 entries), as sets: each
+// tile's loads share their lines with one other tile and its stores with
+// another, so the sets are of four tiles (two of three, or of one at 64 points,
+// where the loose bins leave gaps). Moving a set's tiles one after another
 // brings each of their lines into the cache once; at 8 192 points, whose data
 // and work array outgrow the first-level cache, moving the tiles by either
 // array's order alone fetched every line of the other array twice.

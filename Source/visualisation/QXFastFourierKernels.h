@@ -40,8 +40,9 @@ const TPassTwiddles* PassTwiddles();
 // the natural groups at block positions 0..3. Each direction lists the tiles
 // in sets of four that share their cache lines, each line being read or
 // written whole within its set, and orders the sets by the entries it stores,
-// so that its stores fill lines one after another. Loose holds (natural bin, entry)
-// pairs for the few bins (32 at every length from 64 on) that no tile covers.
+// so that its stores fill lines one after another. Loose holds (natural bin,
+// entry) pairs for the few bins (32 at every length from 64 on) that no tile
+// covers.
 struct TReorderPlan {
   std::vector<uint16_t> ToNatural, FromNatural;
   std::vector<uint16_t> Loose;
